@@ -1,22 +1,36 @@
-# cdmenu_module(NAME SOURCES ... [DEPS ...] [LIBS ...])
-# One static library per folder of src/, with src/ as the include root. Every module joins
-# cdmenu_core, the library of everything but the GUI.
+# cdmenu_module(NAME [DEPS ...] [LIBS ...])
+# One library per folder of src/, made of the folder's .cpp files, with src/ as the include
+# root. Every module joins cdmenu_core, the library of everything but the GUI.
 function(cdmenu_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_LIBS})
+  endif()
   set_property(GLOBAL APPEND PROPERTY CDMENU_MODULES ${name})
 endfunction()
 
-# cdmenu_test(NAME SOURCES ... LIBS ...): a GoogleTest executable registered with CTest,
-# run in the folder of its sources so fixtures are found by relative path.
-function(cdmenu_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
+# cdmenu_tests(MODULE [LIBS ...]): one GoogleTest executable, test_<module>, made of the
+# folder's *_test.cpp files, registered with CTest and run in the folder of its sources so
+# fixtures are found by relative path.
+function(cdmenu_tests module)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(name test_${module})
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE cdmenu_${module} ${ARG_LIBS}
+                        GTest::gmock GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     CDMENU_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CDMENU_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-                       DISCOVERY_TIMEOUT 60)
+                       DISCOVERY_TIMEOUT 120)
 endfunction()
