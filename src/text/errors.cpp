@@ -1,0 +1,20 @@
+#include "text/errors.hpp"
+
+#include "text/messages.hpp"
+
+namespace cdmenu {
+
+ConversionError::ConversionError(const std::string& value)
+    : Error(messages::not_an_integer(value)), value_(value) {}
+
+ListIndexError::ListIndexError(std::int64_t index)
+    : Error(messages::list_index_out_of_bounds(index)), index_(index) {}
+
+FileOpenError::FileOpenError(const std::string& file)
+    : Error(messages::cannot_open_file(file)), file_(file) {}
+
+FormatError::FormatError(const std::string& fault, int line, int column)
+    : Error(messages::xml_syntax(fault, line, column)), fault_(fault), line_(line),
+      column_(column) {}
+
+}  // namespace cdmenu
