@@ -1,0 +1,247 @@
+#include "catalogue/catalogue.hpp"
+
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "platform/disc_fs.hpp"
+#include "text/errors.hpp"
+#include "text/messages.hpp"
+#include "text/numbers.hpp"
+
+namespace cdmenu::catalogue {
+namespace {
+
+constexpr std::uint32_t opaque_rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+  return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+// The classic Windows scheme's system colours, by index.
+constexpr std::array<std::uint32_t, 31> kClassicSystemColours = {
+    opaque_rgb(192, 192, 192),  // scroll bar
+    opaque_rgb(0, 128, 128),    // desktop
+    opaque_rgb(0, 0, 128),      // active caption
+    opaque_rgb(128, 128, 128),  // inactive caption
+    opaque_rgb(192, 192, 192),  // menu
+    opaque_rgb(255, 255, 255),  // window
+    opaque_rgb(0, 0, 0),        // window frame
+    opaque_rgb(0, 0, 0),        // menu text
+    opaque_rgb(0, 0, 0),        // window text
+    opaque_rgb(255, 255, 255),  // caption text
+    opaque_rgb(192, 192, 192),  // active border
+    opaque_rgb(192, 192, 192),  // inactive border
+    opaque_rgb(128, 128, 128),  // application workspace
+    opaque_rgb(0, 0, 128),      // highlight
+    opaque_rgb(255, 255, 255),  // highlight text
+    opaque_rgb(192, 192, 192),  // button face
+    opaque_rgb(128, 128, 128),  // button shadow
+    opaque_rgb(128, 128, 128),  // grey text
+    opaque_rgb(0, 0, 0),        // button text
+    opaque_rgb(192, 192, 192),  // inactive caption text
+    opaque_rgb(255, 255, 255),  // button highlight
+    opaque_rgb(0, 0, 0),        // 3D dark shadow
+    opaque_rgb(223, 223, 223),  // 3D light
+    opaque_rgb(0, 0, 0),        // tooltip text
+    opaque_rgb(255, 255, 225),  // tooltip background
+    opaque_rgb(0, 0, 0),        // (unused)
+    opaque_rgb(0, 0, 128),      // hot-tracked item
+    opaque_rgb(16, 132, 208),   // active caption gradient
+    opaque_rgb(181, 181, 181),  // inactive caption gradient
+    opaque_rgb(0, 0, 128),      // highlighted menu item
+    opaque_rgb(192, 192, 192),  // menu bar
+};
+
+// Detail elements belong to the last program of the last category; with none there the
+// load stops, as indexing an empty list does.
+kategoria& last_category(CatalogueHost& host) {
+  auto& categories = host.categories();
+  if (categories.empty()) throw ListIndexError(-1);
+  return categories.back();
+}
+
+element& last_program(CatalogueHost& host) {
+  kategoria& category = last_category(host);
+  if (category.elements.empty()) throw ListIndexError(-1);
+  return category.elements.back();
+}
+
+std::string join(const std::string& root, std::string_view relative) {
+  std::string path = root;
+  path += '\\';
+  path += relative;
+  return path;
+}
+
+void read_cd(CatalogueHost& host, XmlNode& node) {
+  for (const XmlAttribute& attribute : node.attributes) {
+    if (attribute.name == "wydanie") host.set_issue_label(attribute.value);
+    if (attribute.name == "nazwa") host.set_caption(attribute.value);
+  }
+}
+
+void read_grupa(CatalogueHost& host, XmlNode& node) {
+  kategoria category;
+  // The pictures carry the name as read when the colour was read, so an editor who puts
+  // `kolor` before `nazwa` sees unlabelled buttons; without `kolor`, the whole name.
+  std::optional<std::string> label;
+  for (const XmlAttribute& attribute : node.attributes) {
+    if (attribute.name == "nazwa") {
+      category.nazwa = attribute.value;
+      category.elements.clear();
+      category.button_width = 91;
+      category.list_height = 0;
+      category.list_shown = false;
+    } else if (attribute.name == "kolor") {
+      category.kolor = colour_from_windows(text::str_to_int(attribute.value));
+      label = category.nazwa;
+    }
+  }
+  // One set of pictures per category, made once its attributes are read, keeps the picture
+  // lists in step with the categories whatever the attributes were.
+  host.compose_category_pictures(category, label ? *label : category.nazwa);
+  host.categories().push_back(std::move(category));
+}
+
+void read_program(CatalogueHost& host, XmlNode& node) {
+  element program;
+  program.row_height = host.row_unit();
+  for (const XmlAttribute& attribute : node.attributes) {
+    if (attribute.name == "nazwa") {
+      program.nazwa = attribute.value;
+      const bool fits = host.name_width(program.nazwa) < host.list_panel_width() - 30;
+      program.row_height = fits ? host.row_unit() : 2 * host.row_unit();
+    } else if (attribute.name == "sciezka") {
+      program.sciezka = attribute.value;
+    } else if (attribute.name == "hit") {
+      program.hit = text::str_to_int(attribute.value) != 0;
+      const std::string icon = join(host.disc().cd_root(), program.sciezka + "\\ikona.jpg");
+      program.has_icon = host.disc().file_exists(icon);
+    } else if (attribute.name == "wersja") {
+      program.wersja = attribute.value;
+    }
+  }
+  kategoria& category = last_category(host);
+  category.list_height += program.row_height;
+  category.elements.push_back(std::move(program));
+}
+
+void read_exe(CatalogueHost& host, XmlNode& node) {
+  element& program = last_program(host);
+  program.exe = node.value;
+  const auto size = host.disc().first_match_size(join(host.disc().cd_root(), program.exe));
+  program.exe_size = size && *size > 0 ? *size : -1;
+}
+
+void read_opis(CatalogueHost& host, XmlNode& node) {
+  element& program = last_program(host);
+  if (node.children.empty()) {
+    // Plain text in `opis` is its own value, not a first child to take the description from.
+    if (!node.value.empty()) throw ListIndexError(0);
+    return;
+  }
+  if (node.children.front().value.empty()) return;
+  program.opis = node.children.front().value;
+  node.children.clear();
+}
+
+void read_screenshot(CatalogueHost& host, XmlNode& node) {
+  element& program = last_program(host);
+  const std::string file =
+      join(host.disc().cd_root(), program.sciezka + "\\" + node.value);
+  if (host.disc().file_exists(file)) program.screenshots.push_back(node.value);
+}
+
+using TextField = std::string element::*;
+
+struct TextDetail {
+  std::string_view name;
+  TextField field;
+};
+
+constexpr std::array<TextDetail, 5> kTextDetails = {{
+    {"zajawka", &element::zajawka},
+    {"status", &element::status},
+    {"wymagania", &element::wymagania},
+    {"internet", &element::internet},
+    {"producent", &element::producent},
+}};
+
+using NodeHandler = void (*)(CatalogueHost&, XmlNode&);
+
+struct Handler {
+  std::string_view name;
+  NodeHandler handle;
+};
+
+const std::array<Handler, 6> kHandlers = {{
+    {"cd", read_cd},
+    {"grupa", read_grupa},
+    {"program", read_program},
+    {"exe", read_exe},
+    {"opis", read_opis},
+    {"screenshot", read_screenshot},
+}};
+
+void handle_node(CatalogueHost& host, XmlNode& node) {
+  if (node.kind != XmlNodeKind::Element) return;
+  for (const Handler& handler : kHandlers) {
+    if (node.name == handler.name) return handler.handle(host, node);
+  }
+  for (const TextDetail& detail : kTextDetails) {
+    if (node.name == detail.name) {
+      last_program(host).*detail.field = node.value;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::uint32_t colour_from_windows(std::int32_t number) {
+  if (number < 0) {
+    const std::size_t index = static_cast<std::uint32_t>(number) & 0xFF;
+    return index < kClassicSystemColours.size() ? kClassicSystemColours[index]
+                                                : opaque_rgb(0, 0, 0);
+  }
+  const auto n = static_cast<std::uint32_t>(number);
+  return opaque_rgb(n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF);
+}
+
+void read_catalogue_node(CatalogueHost& host, XmlNode& node) {
+  handle_node(host, node);
+  // The count is read again at every step: `opis` may have emptied its children.
+  for (std::size_t i = 0; i < node.children.size(); ++i) {
+    read_catalogue_node(host, node.children[i]);
+  }
+}
+
+bool load_catalogue(CatalogueHost& host, std::string_view file) {
+  const platform::DiscFs& disc = host.disc();
+  const std::string path = join(disc.cd_root(), file);
+  const platform::DiscFs::ListingScope listings(disc);
+  if (!disc.file_exists(path)) {
+    host.show_message(messages::file_not_found(std::string(file)));
+    return false;
+  }
+  host.categories().clear();
+  host.clear_category_pictures();
+  XmlNode root = read_xml(disc.read_file(path));
+  read_catalogue_node(host, root);
+  host.reset_selection();
+  return true;
+}
+
+std::ostream& operator<<(std::ostream& out, const element& e) {
+  out << "element{nazwa=\"" << e.nazwa << "\" sciezka=\"" << e.sciezka << "\" exe=\"" << e.exe
+      << "\" exe_size=" << e.exe_size << " hit=" << e.hit << " has_icon=" << e.has_icon
+      << " row_height=" << e.row_height << " screenshots=" << e.screenshots.size() << "}";
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const kategoria& k) {
+  out << "kategoria{nazwa=\"" << k.nazwa << "\" kolor=" << std::hex << k.kolor << std::dec
+      << " list_height=" << k.list_height << " elements=" << k.elements.size() << "}";
+  return out;
+}
+
+}  // namespace cdmenu::catalogue

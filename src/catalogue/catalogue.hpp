@@ -1,0 +1,92 @@
+#pragma once
+// The catalogue model, `kategoria` and `element`, and the loader that reads a catalogue
+// file into it.
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/xml_reader.hpp"
+
+namespace cdmenu::platform {
+class DiscFs;
+}
+
+namespace cdmenu::catalogue {
+
+// One program of a category. Texts are the catalogue's Windows-1250 bytes, unchanged.
+struct element {
+  std::string nazwa;
+  std::string wersja;
+  std::string sciezka;    // program folder, relative to the disc root
+  std::string exe;        // installer, relative to the disc root
+  std::string zajawka;
+  std::string opis;       // HTML
+  std::string status;     // licence
+  std::string wymagania;  // requirements
+  std::string internet;
+  std::string producent;
+  bool has_icon = false;
+  // 64 bits wide, so installers of 2 GiB and more keep their true size; -1 when missing.
+  std::int64_t exe_size = -1;
+  std::vector<std::string> screenshots;
+  bool hit = false;
+  std::int32_t row_height = 0;
+};
+
+// One category of the bar. Every category, even one whose `grupa` lacks a name, has a
+// button of the usual width and a program list, so the bar and the list never meet a
+// half-made category.
+struct kategoria {
+  std::string nazwa;
+  std::vector<element> elements;
+  std::int32_t button_width = 91;
+  std::int32_t list_height = 0;
+  bool list_shown = false;
+  std::uint32_t kolor = 0xFF000000;  // opaque ARGB
+};
+
+std::ostream& operator<<(std::ostream& out, const element& e);
+std::ostream& operator<<(std::ostream& out, const kategoria& k);
+
+// The opaque ARGB colour of a Windows colour number (red in bits 0 to 7). A negative number
+// names a system colour by its low 8 bits; it gets that colour's classic Windows default.
+std::uint32_t colour_from_windows(std::int32_t number);
+
+// What a catalogue load reads and changes. The main window implements it; so do the
+// editors' tool and the tests.
+class CatalogueHost {
+ public:
+  virtual ~CatalogueHost() = default;
+
+  virtual const platform::DiscFs& disc() const = 0;
+  virtual std::vector<kategoria>& categories() = 0;
+  virtual void set_issue_label(const std::string& label) = 0;
+  virtual void set_caption(const std::string& caption) = 0;
+  // hover_category, current_category, hover_element and current_element become -1.
+  virtual void reset_selection() = 0;
+  virtual void show_message(const std::string& text) = 0;
+
+  // Program names are measured in the program list's font to choose their row height.
+  virtual int name_width(std::string_view name) = 0;
+  virtual int list_panel_width() const = 0;
+  virtual int row_unit() const = 0;
+
+  // The category pictures: emptied before a load, and one set made for every category read,
+  // labelled with the name as it stood when its colour was read.
+  virtual void clear_category_pictures() = 0;
+  virtual void compose_category_pictures(const kategoria& category, std::string_view label) = 0;
+};
+
+// Reads the catalogue file `file` (a disc path relative to the disc root) into the host's
+// model. Returns false, after showing "Nie znalazłem pliku " and the file name, when the
+// file does not exist; the model is then unchanged. XML syntax, integer conversion and
+// order errors throw, leaving what was completed before them in the model.
+bool load_catalogue(CatalogueHost& host, std::string_view file);
+
+// Handles one node of a catalogue document and then, in order, its children.
+void read_catalogue_node(CatalogueHost& host, XmlNode& node);
+
+}  // namespace cdmenu::catalogue
