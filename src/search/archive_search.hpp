@@ -1,0 +1,57 @@
+#pragma once
+// The archive search: the past issues' catalogues, loaded one after the other into the model
+// and searched, and the results page built from their hits.
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.hpp"
+#include "pages/template_holder.hpp"
+#include "search/search.hpp"
+
+namespace cdmenu::search {
+
+// What the archive form submitted.
+struct ArchiveForm {
+  std::string text;                 // `nazwa`: the search text
+  std::int32_t licence_index = 0;   // `status`: an entry of the licence box, 0 for any
+  std::int32_t issue = 0;           // `wydanie`: 0 for all issues, else archive index + 1
+  Descriptions descriptions = Descriptions::NameOnly;  // NamesAndDescriptions with `opis`
+
+  friend bool operator==(const ArchiveForm&, const ArchiveForm&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const ArchiveForm& form);
+
+// The submitted fields in page order, each name "=" value (a field without "=" is a name
+// with an empty value). A field that comes twice counts with its last value; unknown names
+// are ignored; names are compared exactly. ConversionError for a `status` or `wydanie` that
+// is not an integer.
+ArchiveForm parse_archive_form(const std::vector<std::string>& fields);
+
+// What the archive search reads and changes in the main window.
+class ArchiveSearchHost {
+ public:
+  virtual ~ArchiveSearchHost() = default;
+
+  // The model that every issue's catalogue is loaded into, and the disc it is read from.
+  virtual catalogue::CatalogueHost& catalogue_host() = 0;
+  // `archive_issue`: set to an issue's line before its catalogue is loaded.
+  virtual void set_archive_issue(std::int32_t issue) = 0;
+  // `archive_index`: the lines of cdmenu\archiwum\index.d.
+  virtual const std::vector<std::string>& archive_index() const = 0;
+  // The licence box's entries, entry 0 being "dowolna".
+  virtual const std::vector<std::string>& licence_entries() const = 0;
+  // The template holder `HTML`.
+  virtual pages::TemplateHolder& holder() = 0;
+};
+
+// Searches the issue the form names, or every issue of the index, and returns the whole
+// results page. An issue whose catalogue is missing contributes nothing (the catalogue load
+// shows its own message). Throws, with the page not built, for a licence or issue number
+// beyond its list (ListIndexError, before anything is loaded), a catalogue that cannot be
+// read, or a missing hit template.
+std::string run_archive_search(ArchiveSearchHost& host, const ArchiveForm& form);
+
+}  // namespace cdmenu::search
