@@ -1,0 +1,209 @@
+#include "search/archive_search.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/disc_fs.hpp"
+#include "temp_disc.hpp"
+#include "text/cp1250.hpp"
+#include "text/errors.hpp"
+#include "text/messages.hpp"
+
+namespace cdmenu::search {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::string cp(std::string_view utf8) { return text::from_utf8(utf8); }
+
+// The main window as the archive search sees it: the model, the archive state, the licence
+// box and the holder.
+class ArchiveHost : public ArchiveSearchHost, public catalogue::CatalogueHost {
+ public:
+  explicit ArchiveHost(const std::string& root) : disc_(root) {}
+
+  catalogue::CatalogueHost& catalogue_host() override { return *this; }
+  void set_archive_issue(std::int32_t issue) override { issues_set.push_back(issue); }
+  const std::vector<std::string>& archive_index() const override { return index; }
+  const std::vector<std::string>& licence_entries() const override { return licences; }
+  pages::TemplateHolder& holder() override { return html; }
+
+  const platform::DiscFs& disc() const override { return disc_; }
+  std::vector<catalogue::kategoria>& categories() override { return model; }
+  void set_issue_label(const std::string& label) override { issue_label = label; }
+  void set_caption(const std::string&) override {}
+  void reset_selection() override {}
+  void show_message(const std::string& text) override { messages.push_back(text); }
+  int name_width(std::string_view) override { return 10; }
+  int list_panel_width() const override { return 190; }
+  int row_unit() const override { return 18; }
+  void clear_category_pictures() override {}
+  void compose_category_pictures(const catalogue::kategoria&, std::string_view) override {}
+
+  std::vector<std::string> index;
+  std::vector<std::string> licences = {"dowolna", "freeware", "GPL"};
+  pages::TemplateHolder html;
+  std::vector<catalogue::kategoria> model;
+  std::string issue_label;
+  std::vector<std::int32_t> issues_set;
+  std::vector<std::string> messages;
+
+ private:
+  platform::DiscFs disc_;
+};
+
+const std::string kTitle = "<font color=\"#aaaaaa\" size=\"+2\"><b>ARCHIWUM</b></font><br>";
+const std::string kLinkBar = cp(
+    "<table cellspacing=\"1\" cellpadding=\"3\" bgcolor=\"#880000\" border=\"0\"><tr><td> "
+    "&nbsp;<a href=\"x:powrot\"><font color=\"#ffffff\">powrót do bieżącego wydania</font></a> "
+    "</td><td> &nbsp;<a href=\"x:newszuk\"><font color=\"#ffffff\">nowe wyszukiwanie</font></a> "
+    "</td></tr></table>");
+const std::string kPageStart = kTitle + kLinkBar + "<br><br>";
+
+std::string single_heading(const std::string& name) {
+  return "<font size=\"+2\" color=\"#dddddd\">   &nbsp;<b>" + name + "</b></font><br>";
+}
+std::string all_heading(const std::string& name) {
+  return "<font size=\"+2\" color=\"#dddddd\">   &nbsp;<b>" + name + "</font></b><br>";
+}
+std::string hit(const std::string& link, const std::string& name, const std::string& teaser) {
+  return "<a href=" + link + " >" + name + " </a>" + teaser + " \r\n";
+}
+
+// One issue's catalogue: one category, programs given as name, licence and teaser.
+std::string issue_xml(const std::string& label, const std::string& category,
+                      const std::vector<std::array<std::string, 3>>& programs) {
+  std::string xml = "<cd wydanie=\"" + label + "\"><grupa nazwa=\"" + category + "\" kolor=\"0\">";
+  for (const auto& [name, licence, teaser] : programs) {
+    xml += "<program nazwa=\"" + name + "\"><status>" + licence + "</status><zajawka>" + teaser +
+           "</zajawka></program>";
+  }
+  return xml + "</grupa></cd>";
+}
+
+class ArchiveSearchTest : public ::testing::Test {
+ protected:
+  ArchiveSearchTest() {
+    disc_.write("cdmenu/szukaj.tmpl", "<a href=%cel >%nazwa </a>%zajawka \n");
+    disc_.write("cdmenu/archiwum/cd01.xml",
+                issue_xml("01", "Grafika",
+                          {{{"GIMP", "GPL", "edytor"}}, {{"Paint", "freeware", "rysunki"}}}));
+    disc_.write("cdmenu/archiwum/cd03.xml",
+                issue_xml("03", "Internet", {{{"Gimpel", "freeware", "poczta"}}}));
+    disc_.write("cdmenu/archiwum/cd04.xml",
+                issue_xml("04", "Gry", {{{"Szachy", "freeware", "gra"}}}));
+    // The second line names a catalogue that is not on the disc; the third is blank.
+    host_.index = {"CD 01/2026;cd01", "CD 02/2026;cd02", "", "CD 03/2026;cd03",
+                   "CD 04/2026;cd04"};
+  }
+
+  std::string run(const std::vector<std::string>& fields) {
+    return run_archive_search(host_, parse_archive_form(fields));
+  }
+
+  TempDisc disc_;
+  ArchiveHost host_{disc_.root()};
+};
+
+TEST_F(ArchiveSearchTest, SingleIssueWithHits) {
+  EXPECT_EQ(run({"nazwa=gimp", "status=0", "wydanie=4"}),
+            kPageStart + single_heading("CD 03/2026") + category_heading("Internet") +
+                hit("x:archelement3_0_0", "Gimpel", "poczta") + kLinkBar);
+  EXPECT_THAT(host_.issues_set, ElementsAre(3));
+  EXPECT_EQ(host_.issue_label, "03");  // the model now holds that issue
+  EXPECT_THAT(host_.messages, IsEmpty());
+}
+
+TEST_F(ArchiveSearchTest, SingleIssueWithoutHits) {
+  EXPECT_EQ(run({"nazwa=zzz", "status=0", "wydanie=1"}), kPageStart + kLinkBar);
+  EXPECT_EQ(run({"nazwa=", "status=2", "wydanie=5"}), kPageStart + kLinkBar);  // no GPL there
+}
+
+TEST_F(ArchiveSearchTest, SingleIssueWhoseCatalogueIsMissing) {
+  EXPECT_EQ(run({"nazwa=gimp", "wydanie=2"}), kPageStart + kLinkBar);
+  EXPECT_THAT(host_.messages, ElementsAre(messages::file_not_found("cdmenu\\archiwum\\cd02.xml")));
+}
+
+TEST_F(ArchiveSearchTest, AllIssuesSkipTheMissingAndBlankLines) {
+  EXPECT_EQ(run({"nazwa=gimp", "status=0", "wydanie=0"}),
+            kPageStart + all_heading("CD 01/2026") + category_heading("Grafika") +
+                hit("x:archelement0_0_0", "GIMP", "edytor") + "<br><br>" + all_heading("CD 03/2026") +
+                category_heading("Internet") + hit("x:archelement3_0_0", "Gimpel", "poczta") + "<br><br>" +
+                kLinkBar);
+  EXPECT_THAT(host_.issues_set, ElementsAre(0, 1, 2, 3, 4));
+  EXPECT_THAT(host_.messages, ElementsAre(messages::file_not_found("cdmenu\\archiwum\\cd02.xml"),
+                                          messages::file_not_found("cdmenu\\archiwum\\.xml")));
+  EXPECT_EQ(host_.issue_label, "04");  // the last loadable issue, though it had no hit
+}
+
+TEST_F(ArchiveSearchTest, EmptyTextListsEveryProgramOfTheLicence) {
+  const std::string page = run({"nazwa=", "status=1", "wydanie=0"});
+  EXPECT_EQ(page, kPageStart + all_heading("CD 01/2026") + category_heading("Grafika") +
+                      hit("x:archelement0_0_1", "Paint", "rysunki") + "<br><br>" +
+                      all_heading("CD 03/2026") + category_heading("Internet") +
+                      hit("x:archelement3_0_0", "Gimpel", "poczta") + "<br><br>" +
+                      all_heading("CD 04/2026") + category_heading("Gry") +
+                      hit("x:archelement4_0_0", "Szachy", "gra") + "<br><br>" + kLinkBar);
+}
+
+TEST_F(ArchiveSearchTest, DescriptionsOnRequest) {
+  EXPECT_EQ(run({"nazwa=poczta", "wydanie=4"}), kPageStart + kLinkBar);
+  EXPECT_EQ(run({"nazwa=poczta", "wydanie=4", "opis=on"}),
+            kPageStart + single_heading("CD 03/2026") + category_heading("Internet") +
+                hit("x:archelement3_0_0", "Gimpel", "poczta") + kLinkBar);
+}
+
+TEST_F(ArchiveSearchTest, NumbersBeyondTheirListsStopBeforeAnyLoad) {
+  EXPECT_THROW(run({"status=3"}), ListIndexError);
+  EXPECT_THROW(run({"status=-1"}), ListIndexError);
+  EXPECT_THROW(run({"wydanie=6"}), ListIndexError);
+  EXPECT_THROW(run({"wydanie=-1"}), ListIndexError);
+  EXPECT_THAT(host_.issues_set, IsEmpty());
+  EXPECT_THAT(host_.messages, IsEmpty());
+}
+
+TEST_F(ArchiveSearchTest, UnreadableCatalogueStopsTheSearch) {
+  disc_.write("cdmenu/archiwum/cd03.xml", "<cd><grupa nazwa=\"x\"");
+  EXPECT_THROW(run({"nazwa=gimp", "wydanie=0"}), XmlSyntaxError);
+  EXPECT_THAT(host_.issues_set, ElementsAre(0, 1, 2, 3));
+}
+
+TEST_F(ArchiveSearchTest, MissingHitTemplate) {
+  disc_.remove("cdmenu/szukaj.tmpl");
+  EXPECT_THROW(run({"nazwa=gimp", "wydanie=1"}), FileOpenError);
+}
+
+struct FormCase {
+  std::vector<std::string> fields;
+  ArchiveForm expected;
+};
+
+TEST(ParseArchiveForm, Fields) {
+  const auto names = Descriptions::NameOnly;
+  const auto all = Descriptions::NamesAndDescriptions;
+  const FormCase cases[] = {
+      {{}, {"", 0, 0, names}},
+      {{"nazwa=gimp", "status=2", "wydanie=3", "opis=on", "szukaj=Szukaj"}, {"gimp", 2, 3, all}},
+      {{"nazwa=a", "status=1", "wydanie=2", "nazwa=b", "status=0", "wydanie=0"}, {"b", 0, 0, names}},
+      {{"nazwa=a=b c "}, {"a=b c ", 0, 0, names}},
+      {{"Nazwa=x", "status =3", "OPIS=on", "opisy=on"}, {"", 0, 0, names}},
+      {{"opis"}, {"", 0, 0, all}},
+      {{"opis="}, {"", 0, 0, all}},
+      {{"nazwa"}, {"", 0, 0, names}},
+  };
+  for (const FormCase& c : cases) {
+    EXPECT_EQ(parse_archive_form(c.fields), c.expected) << ::testing::PrintToString(c.fields);
+  }
+}
+
+TEST(ParseArchiveForm, BadNumbers) {
+  for (const std::vector<std::string>& fields :
+       {std::vector<std::string>{"status=abc"}, {"wydanie="}, {"status=1.5"}, {"status"},
+        {"wydanie=99999999999"}, {"status=2", "wydanie=x", "status=1"}}) {
+    EXPECT_THROW(parse_archive_form(fields), ConversionError) << ::testing::PrintToString(fields);
+  }
+}
+
+}  // namespace
+}  // namespace cdmenu::search
