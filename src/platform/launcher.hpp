@@ -1,0 +1,87 @@
+#pragma once
+// Starting installers and opening documents on Linux (design: "The platform on Linux";
+// Part 4.4, the operating-system operations).
+//
+// - A program is started from its folder and not waited for. It runs in a session of its
+//   own, with the menu's environment; the menu reaps nothing later because the program is
+//   started by a short-lived intermediate child (double fork), so it never becomes a zombie
+//   of ours and it goes on running when the menu ends.
+// - What a program is, is read from the file's first bytes, never from its run bit (discs
+//   are often mounted with every file executable, or with none):
+//     "MZ"       a Windows program: `wine PROGRAM` when wine is on PATH, else the opener;
+//     ELF        runs itself: execve when it has the run bit, else through the program
+//                interpreter it names (PT_INTERP, the dynamic loader), else (a static
+//                program without the run bit) from a sealed in-memory copy;
+//     "#!"       a script: its interpreter line is read by this code (Linux rules: the
+//                interpreter, then at most one argument, the rest of the line; a CR before
+//                the line break is dropped, as discs are made on Windows) and the
+//                interpreter is started with the script's path; the run bit is not needed;
+//     otherwise  nothing is started (as CreateProcess fails on a file that is no program).
+// - A ".msi" package (the name, letter case ignored) goes to `wine msiexec /i PACKAGE` when
+//   wine is on PATH, else to the opener.
+// - No text from a disc or a page ever passes through /bin/sh: programs are started with
+//   execve and an argument vector.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/disc_fs.hpp"
+#include "platform/opener.hpp"
+
+namespace cdmenu::platform {
+
+// The first file named `name` with the run bit in the folders of PATH, or nothing.
+std::optional<std::string> find_program(std::string_view name);
+
+// Starts argv[0] (an absolute path) with the arguments argv in `directory` (empty: the
+// current one), not waited for, in a new session, reaped at once (double fork). Returns
+// whether the program was executed (an exec failure is reported back through a pipe).
+bool spawn_detached(const std::vector<std::string>& argv, const std::string& directory);
+
+// What the file's first bytes say it is.
+enum class ProgramKind { Missing, Windows, Elf, Script, Unknown };
+ProgramKind program_kind(const std::string& fs_path);
+
+// The interpreter line of a "#!" script split by the Linux rules: the interpreter and at
+// most one argument. Nothing when the file is not such a script.
+std::optional<std::vector<std::string>> script_interpreter(const std::string& fs_path);
+
+// How a program file is started: the argument vector to execute, or the opener, or nothing.
+struct LaunchPlan {
+  enum class How { Exec, ExecInMemory, Opener, Nothing };
+  How how = How::Nothing;
+  std::vector<std::string> argv;  // Exec and ExecInMemory (argv[0] then names the program)
+  std::string target;             // Opener: the absolute path to open
+};
+
+class Launcher {
+ public:
+  using ProgramFinder = std::function<std::optional<std::string>(std::string_view)>;
+
+  explicit Launcher(Opener& opener, ProgramFinder find = find_program);
+
+  // ---- the program's operations (Windows-1250 program paths, resolved through `disc`) ------
+  // Part 4.4 "start a process": `program` is a bare file name found in `directory`, or a
+  // path; `directory` is cd_root + "\" + a folder part. Returns whether it was started.
+  bool start_process(const DiscFs& disc, std::string_view program, std::string_view directory);
+  // Part 4.4 "open with the shell": a file, folder or address. A URI (looks_like_uri) is
+  // passed as it is (as UTF-8); a text beginning with "www." that names no file becomes an
+  // http:// address; anything else is a path, relative ones taken in `directory` (a program
+  // path, may be empty: the disc root). A ".msi" package goes to wine when installed.
+  bool open_with_shell(const DiscFs& disc, std::string_view target, std::string_view directory);
+
+  // ---- file system level ----------------------------------------------------------------------
+  LaunchPlan plan(const std::string& fs_program) const;
+  bool launch(const std::string& fs_program, const std::string& fs_directory);
+  // A package: wine msiexec /i, else the opener.
+  bool open_package(const std::string& fs_package, const std::string& fs_directory);
+
+ private:
+  Opener& opener_;
+  ProgramFinder find_;
+};
+
+}  // namespace cdmenu::platform

@@ -1,0 +1,317 @@
+#include "platform/launcher.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/opener.hpp"
+
+namespace {
+
+// When this test program is itself started by the launcher (as "an ELF installer"), it only
+// leaves its mark in its current folder and ends.
+const bool kActingAsInstaller = [] {
+  if (const char* mark = std::getenv("CDMENU_LAUNCHER_TEST_MARK")) {
+    std::ofstream(mark) << "elf ran";
+    std::_Exit(0);
+  }
+  return false;
+}();
+
+}  // namespace
+
+namespace cdmenu::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    for (;;) {
+      path_ = fs::temp_directory_path() /
+              ("cdmenu-launcher-test-" + std::to_string(::getpid()) + "-" +
+               std::to_string(counter++) + "-" + std::to_string(random()));
+      if (fs::create_directory(path_)) break;
+    }
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const std::string& str() const { return path_.native(); }
+
+ private:
+  fs::path path_;
+};
+
+void write_file(const std::string& path, std::string_view bytes, mode_t mode = 0644) {
+  {
+    std::ofstream out(path, std::ios::binary);
+    ASSERT_TRUE(out) << path;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Waits up to five seconds for a file to appear with some content (programs are not waited for).
+bool wait_for_file(const std::string& path) {
+  for (int i = 0; i < 500; ++i) {
+    std::error_code ec;
+    if (fs::exists(path, ec) && fs::file_size(path, ec) > 0) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+// The opener of the tests: remembers what it was given.
+class RecordingOpener : public Opener {
+ public:
+  bool open(const std::string& target, const std::string& directory) override {
+    targets.push_back(target);
+    directories.push_back(directory);
+    return true;
+  }
+  std::vector<std::string> targets;
+  std::vector<std::string> directories;
+};
+
+std::optional<std::string> no_wine(std::string_view) { return std::nullopt; }
+
+TEST(LooksLikeUri, SchemesAndNotDrives) {
+  EXPECT_TRUE(looks_like_uri("http://example.com/"));
+  EXPECT_TRUE(looks_like_uri("https://example.com/a b"));
+  EXPECT_TRUE(looks_like_uri("mailto:redakcja@example.com"));
+  EXPECT_TRUE(looks_like_uri("svn+ssh://host/x"));
+  EXPECT_FALSE(looks_like_uri("C:\\programy\\setup.exe"));
+  EXPECT_FALSE(looks_like_uri("programy\\opis.pdf"));
+  EXPECT_FALSE(looks_like_uri("-rf"));
+  EXPECT_FALSE(looks_like_uri("/usr/bin"));
+  EXPECT_FALSE(looks_like_uri(""));
+  EXPECT_FALSE(looks_like_uri("www.example.com"));
+}
+
+TEST(ScriptInterpreter, LinuxRules) {
+  TempDir dir;
+  const std::string s = dir.str() + "/s";
+  write_file(s, "#!/bin/sh\necho\n");
+  EXPECT_EQ(script_interpreter(s), (std::vector<std::string>{"/bin/sh"}));
+  write_file(s, "#!  /usr/bin/env   python3 -u  \r\nprint()\r\n");
+  EXPECT_EQ(script_interpreter(s), (std::vector<std::string>{"/usr/bin/env", "python3 -u"}));
+  write_file(s, "#!/bin/sh\r\n");
+  EXPECT_EQ(script_interpreter(s), (std::vector<std::string>{"/bin/sh"}));
+  write_file(s, "#!sh\n");
+  EXPECT_EQ(script_interpreter(s), std::nullopt);  // not an absolute interpreter
+  write_file(s, "echo\n");
+  EXPECT_EQ(script_interpreter(s), std::nullopt);
+  EXPECT_EQ(script_interpreter(dir.str() + "/missing"), std::nullopt);
+}
+
+TEST(ProgramKind, FromFirstBytes) {
+  TempDir dir;
+  const std::string p = dir.str() + "/p";
+  write_file(p, "MZ\x90\x00", 0644);
+  EXPECT_EQ(program_kind(p), ProgramKind::Windows);
+  write_file(p, "\x7f" "ELF\x02\x01", 0644);
+  EXPECT_EQ(program_kind(p), ProgramKind::Elf);
+  write_file(p, "#!/bin/sh\n", 0644);
+  EXPECT_EQ(program_kind(p), ProgramKind::Script);
+  write_file(p, "Atrapa instalatora", 0755);
+  EXPECT_EQ(program_kind(p), ProgramKind::Unknown);
+  EXPECT_EQ(program_kind(dir.str() + "/none"), ProgramKind::Missing);
+  EXPECT_EQ(program_kind(dir.str()), ProgramKind::Missing);  // a folder
+}
+
+TEST(Launcher, ScriptWithoutRunBitRunsInItsFolderAndIsNotWaitedFor) {
+  TempDir dir;
+  fs::create_directory(dir.str() + "/programy");
+  const std::string script = dir.str() + "/programy/setup.exe";
+  // Leaves its folder in a mark at once, and a second mark later: the launch must not wait.
+  write_file(script, "#!/bin/sh\npwd > mark\nsleep 2\necho late > late\n", 0644);
+  RecordingOpener opener;
+  Launcher launcher(opener, no_wine);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(launcher.launch(script, dir.str() + "/programy"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+  ASSERT_TRUE(wait_for_file(dir.str() + "/programy/mark"));
+  EXPECT_EQ(read_file(dir.str() + "/programy/mark"), fs::canonical(dir.str() + "/programy").native() + "\n");
+  EXPECT_FALSE(fs::exists(dir.str() + "/programy/late"));
+  // Nothing is left for us to reap: the program is not our child.
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+  EXPECT_TRUE(opener.targets.empty());
+}
+
+TEST(Launcher, ScriptArgumentsDoNotPassThroughAShell) {
+  TempDir dir;
+  // A file name that a shell would take apart: the interpreter gets it as one argument.
+  const std::string script = dir.str() + "/a b;touch pwned $(x).exe";
+  write_file(script, "#!/bin/sh\nprintf '%s' \"$0\" > mark\n", 0644);
+  RecordingOpener opener;
+  Launcher launcher(opener, no_wine);
+  EXPECT_TRUE(launcher.launch(script, dir.str()));
+  ASSERT_TRUE(wait_for_file(dir.str() + "/mark"));
+  EXPECT_EQ(read_file(dir.str() + "/mark"), script);
+  EXPECT_FALSE(fs::exists(dir.str() + "/pwned"));
+}
+
+TEST(Launcher, ElfRunsWithAndWithoutRunBit) {
+  TempDir dir;
+  // This test program is the installer: see kActingAsInstaller above.
+  const std::string self = fs::read_symlink("/proc/self/exe");
+  for (const mode_t mode : {mode_t{0755}, mode_t{0644}}) {
+    const std::string copy = dir.str() + "/instaluj" + std::to_string(mode);
+    fs::copy_file(self, copy);
+    ASSERT_EQ(::chmod(copy.c_str(), mode), 0);
+    const std::string mark = dir.str() + "/mark" + std::to_string(mode);
+    ::setenv("CDMENU_LAUNCHER_TEST_MARK", mark.c_str(), 1);
+    RecordingOpener opener;
+    Launcher launcher(opener, no_wine);
+    EXPECT_TRUE(launcher.launch(copy, dir.str())) << mode;
+    ::unsetenv("CDMENU_LAUNCHER_TEST_MARK");
+    EXPECT_TRUE(wait_for_file(mark)) << mode;
+    EXPECT_TRUE(opener.targets.empty());
+  }
+  (void)kActingAsInstaller;
+}
+
+TEST(Launcher, WindowsProgramWithoutWineGoesToTheOpener) {
+  TempDir dir;
+  const std::string exe = dir.str() + "/setup.exe";
+  write_file(exe, std::string("MZ\x90\x00\x03", 5), 0755);
+  RecordingOpener opener;
+  Launcher launcher(opener, no_wine);
+  EXPECT_TRUE(launcher.launch(exe, dir.str()));
+  EXPECT_EQ(opener.targets, std::vector<std::string>{exe});
+  EXPECT_EQ(opener.directories, std::vector<std::string>{dir.str()});
+}
+
+// A stand-in for wine: writes its arguments and its folder to a mark file next to itself.
+std::string fake_wine(const TempDir& dir) {
+  const std::string wine = dir.str() + "/bin/wine";
+  fs::create_directories(dir.str() + "/bin");
+  write_file(wine, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > \"" + dir.str() +
+                       "/bin/wine-mark\"\n",
+             0755);
+  return wine;
+}
+
+TEST(Launcher, WindowsProgramGoesToWineWhenInstalled) {
+  TempDir dir;
+  const std::string wine = fake_wine(dir);
+  fs::create_directory(dir.str() + "/edytor");
+  const std::string exe = dir.str() + "/edytor/setup.exe";
+  write_file(exe, std::string("MZ\x90\x00", 4), 0644);
+  RecordingOpener opener;
+  Launcher launcher(opener, [&](std::string_view name) -> std::optional<std::string> {
+    if (name == "wine") return wine;
+    return std::nullopt;
+  });
+  EXPECT_TRUE(launcher.launch(exe, dir.str() + "/edytor"));
+  ASSERT_TRUE(wait_for_file(dir.str() + "/bin/wine-mark"));
+  EXPECT_EQ(read_file(dir.str() + "/bin/wine-mark"),
+            fs::canonical(dir.str() + "/edytor").native() + "\n" + exe + "\n");
+  EXPECT_TRUE(opener.targets.empty());
+}
+
+TEST(Launcher, MsiPackageGoesToWineMsiexecElseToTheOpener) {
+  TempDir dir;
+  const std::string wine = fake_wine(dir);
+  const std::string msi = dir.str() + "/Pakiet.MSI";
+  write_file(msi, "\xd0\xcf\x11\xe0", 0644);
+  {
+    RecordingOpener opener;
+    Launcher launcher(opener, [&](std::string_view) -> std::optional<std::string> { return wine; });
+    EXPECT_TRUE(launcher.launch(msi, dir.str()));
+    ASSERT_TRUE(wait_for_file(dir.str() + "/bin/wine-mark"));
+    EXPECT_EQ(read_file(dir.str() + "/bin/wine-mark"),
+              fs::canonical(dir.str()).native() + "\nmsiexec\n/i\n" + msi + "\n");
+    EXPECT_TRUE(opener.targets.empty());
+  }
+  {
+    RecordingOpener opener;
+    Launcher launcher(opener, no_wine);
+    EXPECT_TRUE(launcher.launch(msi, dir.str()));
+    EXPECT_EQ(opener.targets, std::vector<std::string>{msi});
+  }
+}
+
+TEST(Launcher, UnknownFilesAndMissingFilesStartNothing) {
+  TempDir dir;
+  const std::string text = dir.str() + "/setup.exe";
+  write_file(text, "Atrapa instalatora", 0755);
+  RecordingOpener opener;
+  Launcher launcher(opener, no_wine);
+  EXPECT_FALSE(launcher.launch(text, dir.str()));
+  EXPECT_FALSE(launcher.launch(dir.str() + "/missing.exe", dir.str()));
+  EXPECT_FALSE(launcher.launch("relative.exe", dir.str()));
+  EXPECT_TRUE(opener.targets.empty());
+}
+
+TEST(Launcher, StartProcessTakesProgramPathsThroughTheDisc) {
+  TempDir dir;
+  fs::create_directories(dir.str() + "/programy/edytor");
+  write_file(dir.str() + "/programy/edytor/Setup.exe", "#!/bin/sh\necho ok > mark\n", 0444);
+  DiscFs disc(dir.str());
+  RecordingOpener opener;
+  Launcher launcher(opener, no_wine);
+  // As Part 4.4 does it: the link's file-name part, from cd_root + "\" + its folder part.
+  EXPECT_TRUE(launcher.start_process(disc, "SETUP.EXE", dir.str() + "\\PROGRAMY\\Edytor\\"));
+  ASSERT_TRUE(wait_for_file(dir.str() + "/programy/edytor/mark"));
+  EXPECT_EQ(read_file(dir.str() + "/programy/edytor/mark"), "ok\n");
+}
+
+TEST(Launcher, OpenWithShellGivesTheOpenerAbsolutePathsAndAddresses) {
+  TempDir dir;
+  fs::create_directories(dir.str() + "/programy/edytor");
+  write_file(dir.str() + "/programy/edytor/opis.pdf", "%PDF");
+  write_file(dir.str() + "/-rf", "x");
+  DiscFs disc(dir.str());
+  RecordingOpener opener;
+  Launcher launcher(opener, no_wine);
+  EXPECT_TRUE(launcher.open_with_shell(disc, "http://example.com/\xB3\xF3" "d\x9F", dir.str()));
+  EXPECT_TRUE(launcher.open_with_shell(disc, "programy\\EDYTOR\\opis.pdf", dir.str()));
+  EXPECT_TRUE(launcher.open_with_shell(disc, dir.str() + "\\programy\\edytor\\", ""));
+  EXPECT_TRUE(launcher.open_with_shell(disc, "www.example.com", dir.str()));
+  EXPECT_TRUE(launcher.open_with_shell(disc, "-rf", dir.str()));
+  EXPECT_TRUE(launcher.open_with_shell(disc, "pakiet.msi", dir.str() + "\\programy\\edytor"));
+  EXPECT_EQ(opener.targets,
+            (std::vector<std::string>{"http://example.com/\xC5\x82\xC3\xB3" "d\xC5\xBA",
+                                      dir.str() + "/programy/edytor/opis.pdf",
+                                      dir.str() + "/programy/edytor/",
+                                      "http://www.example.com",
+                                      dir.str() + "/-rf",
+                                      dir.str() + "/programy/edytor/pakiet.msi"}));
+  for (const std::string& t : opener.targets) EXPECT_NE(t.front(), '-') << t;
+}
+
+TEST(DesktopOpener, RefusesTextsThatCouldReadAsOptions) {
+  DesktopOpener opener;
+  EXPECT_FALSE(opener.open("--help", "/"));
+  EXPECT_FALSE(opener.open("relative/path", "/"));
+  EXPECT_FALSE(opener.open("", "/"));
+}
+
+}  // namespace
+}  // namespace cdmenu::platform
