@@ -13,7 +13,9 @@ namespace {
 // ---- pieces of the archive pages ------------------------------------------------------------
 // TODO(search): take these from pages/archive_pages.hpp once it is in the tree.
 
-std::string archive_title() { return "<font color=\"#aaaaaa\" size=\"+2\"><b>ARCHIWUM</b></font><br>"; }
+std::string archive_title() {
+  return "<font color=\"#aaaaaa\" size=\"+2\"><b>ARCHIWUM</b></font><br>";
+}
 
 std::string archive_link_bar() {
   return text::from_utf8(
@@ -24,14 +26,12 @@ std::string archive_link_bar() {
 }
 
 std::string single_issue_heading(std::string_view name) {
-  return "<font size=\"+2\" color=\"#dddddd\">   &nbsp;<b>" + std::string(name) +
-         "</b></font><br>";
+  return "<font size=\"+2\" color=\"#dddddd\">   &nbsp;<b>" + std::string(name) + "</b></font><br>";
 }
 
 // The search of all issues closes its tags in the other order; pages show the same.
 std::string all_issues_heading(std::string_view name) {
-  return "<font size=\"+2\" color=\"#dddddd\">   &nbsp;<b>" + std::string(name) +
-         "</font></b><br>";
+  return "<font size=\"+2\" color=\"#dddddd\">   &nbsp;<b>" + std::string(name) + "</font></b><br>";
 }
 
 std::string_view archive_issue_name(std::string_view line) {
@@ -48,7 +48,9 @@ std::string archive_issue_catalogue_file(std::string_view line) {
 // ---- the search ----------------------------------------------------------------------------
 
 // The search's hit text has hits exactly when it holds a heading; the no-hit text has none.
-bool has_hits(std::string_view hit_text) { return hit_text.find("</font>") != std::string_view::npos; }
+bool has_hits(std::string_view hit_text) {
+  return hit_text.find("</font>") != std::string_view::npos;
+}
 
 std::optional<std::string> licence_of(const ArchiveSearchHost& host, std::int32_t licence_index) {
   if (licence_index == 0) return std::nullopt;
@@ -103,8 +105,8 @@ void check_issue_number(const ArchiveSearchHost& host, std::int32_t issue) {
 
 std::ostream& operator<<(std::ostream& out, const ArchiveForm& form) {
   return out << "ArchiveForm{\"" << form.text << "\", status=" << form.licence_index
-             << ", wydanie=" << form.issue << ", opis="
-             << (form.descriptions == Descriptions::NamesAndDescriptions) << "}";
+             << ", wydanie=" << form.issue
+             << ", opis=" << (form.descriptions == Descriptions::NamesAndDescriptions) << "}";
 }
 
 ArchiveForm parse_archive_form(const std::vector<std::string>& fields) {

@@ -15,9 +15,9 @@ namespace cdmenu::search {
 
 // What the archive form submitted.
 struct ArchiveForm {
-  std::string text;                 // `nazwa`: the search text
-  std::int32_t licence_index = 0;   // `status`: an entry of the licence box, 0 for any
-  std::int32_t issue = 0;           // `wydanie`: 0 for all issues, else archive index + 1
+  std::string text;                // `nazwa`: the search text
+  std::int32_t licence_index = 0;  // `status`: an entry of the licence box, 0 for any
+  std::int32_t issue = 0;          // `wydanie`: 0 for all issues, else archive index + 1
   Descriptions descriptions = Descriptions::NameOnly;  // NamesAndDescriptions with `opis`
 
   friend bool operator==(const ArchiveForm&, const ArchiveForm&) = default;

@@ -115,8 +115,7 @@ std::ostream& operator<<(std::ostream& out, const SearchRequest& request) {
   return out;
 }
 
-SearchRequest decide_search(std::string_view text, int licence_index,
-                            std::string_view licence_text,
+SearchRequest decide_search(std::string_view text, int licence_index, std::string_view licence_text,
                             const std::vector<std::string>& licence_entries) {
   const auto entry = chosen_licence_entry(licence_index, licence_text, licence_entries);
   std::optional<std::string> licence;

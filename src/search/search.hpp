@@ -106,8 +106,7 @@ std::ostream& operator<<(std::ostream& out, const SearchRequest& request);
 // "dowolna". An empty search text searches for "*" when a licence is chosen, and gives the
 // "no criteria" message otherwise. ListIndexError for an index below -1 or beyond the
 // entries.
-SearchRequest decide_search(std::string_view text, int licence_index,
-                            std::string_view licence_text,
+SearchRequest decide_search(std::string_view text, int licence_index, std::string_view licence_text,
                             const std::vector<std::string>& licence_entries);
 
 }  // namespace cdmenu::search

@@ -34,10 +34,9 @@ enum class WindowsKind {
 };
 
 inline std::string_view windows_kind_name(WindowsKind kind) {
-  constexpr std::string_view kNames[] = {"w95",   "w95osr2", "w98",   "w98se",   "me",
-                                         "nt3",   "nt4",     "w2000", "xp",      "s2003",
-                                         "s2003r2", "xp64",  "vista", "s2008",   "nt_other",
-                                         "other"};
+  constexpr std::string_view kNames[] = {"w95",   "w95osr2", "w98",      "w98se", "me",      "nt3",
+                                         "nt4",   "w2000",   "xp",       "s2003", "s2003r2", "xp64",
+                                         "vista", "s2008",   "nt_other", "other"};
   return kNames[static_cast<int>(kind)];
 }
 
@@ -52,8 +51,8 @@ struct SystemFacts {
   // The running system's name as the tester shows it. A Windows source gives the text of
   // tester::operating_system_row for its kind.
   std::string version_text;
-  int minor = 0;         // minor version number (Windows NT 3 and 4 show it)
-  int service_pack = 0;  // major number of the installed service pack, 0 when none
+  int minor = 0;           // minor version number (Windows NT 3 and 4 show it)
+  int service_pack = 0;    // major number of the installed service pack, 0 when none
   std::string cpu_name;    // up to 48 characters; empty when the processor reports none
   std::string cpu_vendor;  // up to 10 characters; holds "AMD" for AMD processors
   std::uint32_t mhz = 0;   // normalised clock; 0 when it cannot be measured

@@ -15,7 +15,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::string cp(std::string_view utf8) { return text::from_utf8(utf8); }
+std::string cp(std::string_view utf8) {
+  return text::from_utf8(utf8);
+}
 
 // The main window as the archive search sees it: the model, the archive state, the licence
 // box and the holder.
@@ -54,11 +56,11 @@ class ArchiveHost : public ArchiveSearchHost, public catalogue::CatalogueHost {
 };
 
 const std::string kTitle = "<font color=\"#aaaaaa\" size=\"+2\"><b>ARCHIWUM</b></font><br>";
-const std::string kLinkBar = cp(
-    "<table cellspacing=\"1\" cellpadding=\"3\" bgcolor=\"#880000\" border=\"0\"><tr><td> "
-    "&nbsp;<a href=\"x:powrot\"><font color=\"#ffffff\">powrót do bieżącego wydania</font></a> "
-    "</td><td> &nbsp;<a href=\"x:newszuk\"><font color=\"#ffffff\">nowe wyszukiwanie</font></a> "
-    "</td></tr></table>");
+const std::string kLinkBar =
+    cp("<table cellspacing=\"1\" cellpadding=\"3\" bgcolor=\"#880000\" border=\"0\"><tr><td> "
+       "&nbsp;<a href=\"x:powrot\"><font color=\"#ffffff\">powrót do bieżącego wydania</font></a> "
+       "</td><td> &nbsp;<a href=\"x:newszuk\"><font color=\"#ffffff\">nowe wyszukiwanie</font></a> "
+       "</td></tr></table>");
 const std::string kPageStart = kTitle + kLinkBar + "<br><br>";
 
 std::string single_heading(const std::string& name) {
@@ -94,8 +96,7 @@ class ArchiveSearchTest : public ::testing::Test {
     disc_.write("cdmenu/archiwum/cd04.xml",
                 issue_xml("04", "Gry", {{{"Szachy", "freeware", "gra"}}}));
     // The second line names a catalogue that is not on the disc; the third is blank.
-    host_.index = {"CD 01/2026;cd01", "CD 02/2026;cd02", "", "CD 03/2026;cd03",
-                   "CD 04/2026;cd04"};
+    host_.index = {"CD 01/2026;cd01", "CD 02/2026;cd02", "", "CD 03/2026;cd03", "CD 04/2026;cd04"};
   }
 
   std::string run(const std::vector<std::string>& fields) {
@@ -128,9 +129,9 @@ TEST_F(ArchiveSearchTest, SingleIssueWhoseCatalogueIsMissing) {
 TEST_F(ArchiveSearchTest, AllIssuesSkipTheMissingAndBlankLines) {
   EXPECT_EQ(run({"nazwa=gimp", "status=0", "wydanie=0"}),
             kPageStart + all_heading("CD 01/2026") + category_heading("Grafika") +
-                hit("x:archelement0_0_0", "GIMP", "edytor") + "<br><br>" + all_heading("CD 03/2026") +
-                category_heading("Internet") + hit("x:archelement3_0_0", "Gimpel", "poczta") + "<br><br>" +
-                kLinkBar);
+                hit("x:archelement0_0_0", "GIMP", "edytor") + "<br><br>" +
+                all_heading("CD 03/2026") + category_heading("Internet") +
+                hit("x:archelement3_0_0", "Gimpel", "poczta") + "<br><br>" + kLinkBar);
   EXPECT_THAT(host_.issues_set, ElementsAre(0, 1, 2, 3, 4));
   EXPECT_THAT(host_.messages, ElementsAre(messages::file_not_found("cdmenu\\archiwum\\cd02.xml"),
                                           messages::file_not_found("cdmenu\\archiwum\\.xml")));
@@ -185,7 +186,8 @@ TEST(ParseArchiveForm, Fields) {
   const FormCase cases[] = {
       {{}, {"", 0, 0, names}},
       {{"nazwa=gimp", "status=2", "wydanie=3", "opis=on", "szukaj=Szukaj"}, {"gimp", 2, 3, all}},
-      {{"nazwa=a", "status=1", "wydanie=2", "nazwa=b", "status=0", "wydanie=0"}, {"b", 0, 0, names}},
+      {{"nazwa=a", "status=1", "wydanie=2", "nazwa=b", "status=0", "wydanie=0"},
+       {"b", 0, 0, names}},
       {{"nazwa=a=b c "}, {"a=b c ", 0, 0, names}},
       {{"Nazwa=x", "status =3", "OPIS=on", "opisy=on"}, {"", 0, 0, names}},
       {{"opis"}, {"", 0, 0, all}},
@@ -198,9 +200,12 @@ TEST(ParseArchiveForm, Fields) {
 }
 
 TEST(ParseArchiveForm, BadNumbers) {
-  for (const std::vector<std::string>& fields :
-       {std::vector<std::string>{"status=abc"}, {"wydanie="}, {"status=1.5"}, {"status"},
-        {"wydanie=99999999999"}, {"status=2", "wydanie=x", "status=1"}}) {
+  for (const std::vector<std::string>& fields : {std::vector<std::string>{"status=abc"},
+                                                 {"wydanie="},
+                                                 {"status=1.5"},
+                                                 {"status"},
+                                                 {"wydanie=99999999999"},
+                                                 {"status=2", "wydanie=x", "status=1"}}) {
     EXPECT_THROW(parse_archive_form(fields), ConversionError) << ::testing::PrintToString(fields);
   }
 }

@@ -14,7 +14,9 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
-std::string cp(std::string_view utf8) { return text::from_utf8(utf8); }
+std::string cp(std::string_view utf8) {
+  return text::from_utf8(utf8);
+}
 
 catalogue::element program(std::string_view nazwa, std::string_view status,
                            std::string_view zajawka = "", std::string_view opis = "") {
@@ -94,7 +96,9 @@ struct SearchCase {
   std::vector<std::string> outline;  // empty: the no-hit text
 };
 
-std::ostream& operator<<(std::ostream& out, const SearchCase& c) { return out << c.what; }
+std::ostream& operator<<(std::ostream& out, const SearchCase& c) {
+  return out << c.what;
+}
 
 TEST_F(SearchTest, HitsByPatternAndLicence) {
   const auto names = Descriptions::NameOnly;
@@ -104,28 +108,44 @@ TEST_F(SearchTest, HitsByPatternAndLicence) {
       {"Polish lower case finds capitals", "źródło", {}, names, {"# Grafika", "x:element0_2"}},
       {"Polish capitals find capitals", "ŹRÓ", {}, names, {"# Grafika", "x:element0_2"}},
       {"not trimmed", "Edit ", {}, names, {"# Dźwięk", "x:element1_1"}},
-      {"anywhere in the name", "Edit", {}, names,
+      {"anywhere in the name",
+       "Edit",
+       {},
+       names,
        {"# Dźwięk", "x:element1_1", "# Narzędzia", "x:element3_0"}},
-      {"star alone is every program", "*", {}, names,
+      {"star alone is every program",
+       "*",
+       {},
+       names,
        {"# Grafika", "x:element0_0", "x:element0_1", "x:element0_2", "# Dźwięk", "x:element1_0",
         "x:element1_1", "x:element1_2", "# Grafika", "x:element2_0", "# Narzędzia",
         "x:element3_0"}},
       {"star inside is a character", "a*", {}, names, {"# Dźwięk", "x:element1_2"}},
       {"star at the end is a character", "GIMP*", {}, names, {}},
-      {"licence exact: case and trailing blank count", "*", "Freeware", names,
+      {"licence exact: case and trailing blank count",
+       "*",
+       "Freeware",
+       names,
        {"# Grafika", "x:element0_1", "# Narzędzia", "x:element3_0"}},
       {"licence with a trailing blank", "*", "Freeware ", names, {"# Dźwięk", "x:element1_1"}},
-      {"licence and pattern both", "e", "GPL", names,
+      {"licence and pattern both",
+       "e",
+       "GPL",
+       names,
        {"# Grafika", "x:element2_0"}},  // Inkscape; GIMP and Audacity have no "e"
       {"licence nobody has", "GIMP", "GPL ", names, {}},
       {"teaser and description not searched by default", "edytor", {}, names, {}},
-      {"teaser and description searched on request", "EDYTOR", {}, all,
+      {"teaser and description searched on request",
+       "EDYTOR",
+       {},
+       all,
        {"# Grafika", "x:element0_0", "x:element0_1", "# Dźwięk", "x:element1_0"}},
   };
   for (const SearchCase& c : cases) {
-    const std::string result = search(
-        sample_catalogue(), {.pattern = cp(c.pattern), .licence = c.licence,
-                             .descriptions = c.descriptions, .links = LinkForm::Current});
+    const std::string result = search(sample_catalogue(), {.pattern = cp(c.pattern),
+                                                           .licence = c.licence,
+                                                           .descriptions = c.descriptions,
+                                                           .links = LinkForm::Current});
     if (c.outline.empty()) {
       EXPECT_EQ(result, no_hits_text()) << c;
     } else {
@@ -136,20 +156,19 @@ TEST_F(SearchTest, HitsByPatternAndLicence) {
 
 TEST_F(SearchTest, OneHeadingPerRunOfEqualNames) {
   const std::vector<catalogue::kategoria> categories = {
-      category("A", {program("x1", "")}), category("A", {program("x2", "")}),
-      category("B", {program("x3", "")}), category("A", {program("x4", "")}),
+      category("A", {program("x1", "")}),   category("A", {program("x2", "")}),
+      category("B", {program("x3", "")}),   category("A", {program("x4", "")}),
       category("C", {program("none", "")}), category("A", {program("x5", "")}),
       category("", {program("x6", "")}),
   };
   EXPECT_THAT(outline(search(categories, {.pattern = "x"})),
-              ElementsAreArray({"# A", "x:element0_0", "x:element1_0", "# B", "x:element2_0",
-                                "# A", "x:element3_0", "x:element5_0", "# ",
-                                "x:element6_0"}));
+              ElementsAreArray({"# A", "x:element0_0", "x:element1_0", "# B", "x:element2_0", "# A",
+                                "x:element3_0", "x:element5_0", "# ", "x:element6_0"}));
 }
 
 TEST_F(SearchTest, NamelessFirstCategoryHasNoHeading) {
-  const std::vector<catalogue::kategoria> categories = {
-      category("", {program("x1", "")}), category("A", {program("x2", "")})};
+  const std::vector<catalogue::kategoria> categories = {category("", {program("x1", "")}),
+                                                        category("A", {program("x2", "")})};
   EXPECT_THAT(outline(search(categories, {.pattern = "x"})),
               ElementsAreArray({"x:element0_0", "# A", "x:element1_0"}));
 }
@@ -173,7 +192,9 @@ TEST_F(SearchTest, NoProgramsGiveTheNoHitText) {
   EXPECT_EQ(search({}, {.pattern = "*"}), no_hits_text());
   EXPECT_EQ(search({category("Pusta", {})}, {.pattern = "*"}), no_hits_text());
   EXPECT_EQ(no_hits_text(),
-            "Nie znalaz\xB3" "em wynik\xF3w pasuj\xB9" "cych do podanego wzorca.<br><br>");
+            "Nie znalaz\xB3"
+            "em wynik\xF3w pasuj\xB9"
+            "cych do podanego wzorca.<br><br>");
 }
 
 TEST_F(SearchTest, TemplateIsLoadedWithoutClearingTheHolder) {
@@ -222,8 +243,7 @@ TEST(DecideSearch, SearchButtonChoices) {
     EXPECT_EQ(decide_search(c.text, c.index, c.licence_text, entries), c.expected)
         << "\"" << c.text << "\" " << c.index << " \"" << c.licence_text << "\"";
   }
-  EXPECT_EQ(messages::no_search_criteria(),
-            cp("Nie zdefiniowaś kryteriów wyszukiwania."));
+  EXPECT_EQ(messages::no_search_criteria(), cp("Nie zdefiniowaś kryteriów wyszukiwania."));
 }
 
 TEST(DecideSearch, IndexBeyondTheEntries) {
