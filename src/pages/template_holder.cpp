@@ -1,10 +1,11 @@
 #include "pages/template_holder.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <compare>
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <deque>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -27,7 +28,7 @@ constexpr std::string_view kDelimiters = " ,;).\r\n";
 // An expansion past any of these is taken to be endless; no page of a disc comes near them.
 constexpr std::size_t kMaxPageSize = std::size_t{1} << 26;
 constexpr std::size_t kMaxReplacements = std::size_t{1} << 24;
-constexpr std::size_t kMaxReplacementsInValue = 1000;
+constexpr std::size_t kMaxReplacementsInValue = 100;
 
 bool is_quote(char c) {
   return c == '\'' || c == '"';
@@ -228,28 +229,100 @@ struct Place {
   friend bool operator==(const Place&, const Place&) = default;
 };
 
-// Prefix sums with updates, O(log n) each.
-class Fenwick {
+// Prefix counts of the quotes of a text, with updates, O(log n) each.
+class QuoteCounts {
  public:
-  explicit Fenwick(const std::vector<std::int32_t>& values) : tree_(values.size() + 1, 0) {
+  explicit QuoteCounts(std::string_view text) : tree_(text.size() + 1, 0) {
     for (std::size_t i = 1; i < tree_.size(); ++i) {
-      tree_[i] += values[i - 1];
+      tree_[i] += is_quote(text[i - 1]) ? 1 : 0;
       const std::size_t parent = i + (i & (~i + 1));
       if (parent < tree_.size()) tree_[parent] += tree_[i];
     }
   }
   void add(std::size_t i, std::int64_t delta) {
-    for (++i; i < tree_.size(); i += i & (~i + 1)) tree_[i] += delta;
+    for (++i; i < tree_.size(); i += i & (~i + 1)) tree_[i] += static_cast<std::int32_t>(delta);
   }
-  // The sum of the values before `end`.
-  std::int64_t prefix(std::size_t end) const {
+  // The count before `end`.
+  std::size_t before(std::size_t end) const {
     std::int64_t sum = 0;
     for (; end > 0; end -= end & (~end + 1)) sum += tree_[end];
-    return sum;
+    return static_cast<std::size_t>(sum);
   }
 
  private:
-  std::vector<std::int64_t> tree_;
+  std::vector<std::int32_t> tree_;
+};
+
+// A set of indices below a fixed size, whose next and previous members are found with a few
+// word operations: one bit per index, and above every 64 bits one bit saying whether any is set.
+class IndexSet {
+ public:
+  explicit IndexSet(std::size_t size) {
+    std::size_t bits = std::max<std::size_t>(size, 1);
+    do {
+      bits = (bits + 63) / 64;
+      levels_.emplace_back(bits, 0);
+    } while (bits > 1);
+  }
+
+  void insert(std::size_t i) {
+    for (auto& level : levels_) {
+      std::uint64_t& word = level[i / 64];
+      const bool was_empty = word == 0;
+      word |= std::uint64_t{1} << (i % 64);
+      if (!was_empty) return;
+      i /= 64;
+    }
+  }
+
+  void erase(std::size_t i) {
+    for (auto& level : levels_) {
+      std::uint64_t& word = level[i / 64];
+      word &= ~(std::uint64_t{1} << (i % 64));
+      if (word != 0) return;
+      i /= 64;
+    }
+  }
+
+  // The smallest member at or after i.
+  std::optional<std::size_t> first_from(std::size_t i) const {
+    std::size_t level = 0;
+    for (;; ++level) {
+      if (level == levels_.size() || i / 64 >= levels_[level].size()) return std::nullopt;
+      const std::uint64_t word = levels_[level][i / 64] & (~std::uint64_t{0} << (i % 64));
+      if (word != 0) {
+        i = i / 64 * 64 + static_cast<std::size_t>(std::countr_zero(word));
+        break;
+      }
+      i = i / 64 + 1;
+    }
+    while (level-- > 0) i = i * 64 + static_cast<std::size_t>(std::countr_zero(levels_[level][i]));
+    return i;
+  }
+
+  // The largest member before i.
+  std::optional<std::size_t> last_before(std::size_t i) const {
+    if (i == 0) return std::nullopt;
+    --i;
+    std::size_t level = 0;
+    for (;; ++level) {
+      if (level == levels_.size()) return std::nullopt;
+      const std::uint64_t word = levels_[level][i / 64] & (~std::uint64_t{0} >> (63 - i % 64));
+      if (word != 0) {
+        i = i / 64 * 64 + 63 - static_cast<std::size_t>(std::countl_zero(word));
+        break;
+      }
+      if (i / 64 == 0) return std::nullopt;
+      i = i / 64 - 1;
+    }
+    while (level-- > 0) {
+      i = i * 64 + 63 - static_cast<std::size_t>(std::countl_zero(levels_[level][i]));
+    }
+    return i;
+  }
+
+ private:
+  std::vector<std::vector<std::uint64_t>> levels_;
 };
 
 // The first index at or after a given one that has not been removed (`size` when none).
@@ -271,6 +344,100 @@ class Survivors {
   std::vector<std::uint32_t> next_;
 };
 
+// The values inserted before one template character, which is gone.
+struct Gap {
+  std::string content;
+  // The places in this gap entered in found_, as (macro position, offset).
+  std::vector<std::pair<std::size_t, std::size_t>> entered;
+  // The quotes before offset counted_to, kept so that counting the quotes before a place
+  // costs its distance from the place asked about last, not the length of a long value.
+  std::size_t counted_to = 0;
+  std::size_t quotes_counted = 0;
+
+  std::size_t quotes_before(std::size_t offset) {
+    const std::string_view text = content;
+    if (offset >= counted_to) {
+      quotes_counted += count_quotes(text.substr(counted_to, offset - counted_to));
+    } else if (offset < counted_to - offset) {
+      quotes_counted = count_quotes(text.substr(0, offset));
+    } else {
+      quotes_counted -= count_quotes(text.substr(offset, counted_to - offset));
+    }
+    counted_to = offset;
+    return quotes_counted;
+  }
+
+  void erase(std::size_t offset, std::size_t length) {
+    if (offset + length <= counted_to) {
+      quotes_counted -= count_quotes(std::string_view(content).substr(offset, length));
+      counted_to -= length;
+    } else if (offset < counted_to) {
+      counted_to = 0;
+      quotes_counted = 0;
+    }
+    content.erase(offset, length);
+  }
+
+  void insert(std::size_t offset, std::string_view value) {
+    if (offset < counted_to) {
+      counted_to += value.size();
+      quotes_counted += count_quotes(value);
+    }
+    content.insert(offset, value);
+  }
+};
+
+// The gaps that hold values: found by template index directly, and in page order through the
+// set of those that are filled. Gaps live in a deque so that a reference to one stays valid.
+class Gaps {
+ public:
+  explicit Gaps(std::size_t size) : slots_(size + 1, 0), filled_(size + 1) {}
+
+  Gap* find(std::size_t index) { return slots_[index] == 0 ? nullptr : &store_[slots_[index] - 1]; }
+  const Gap* find(std::size_t index) const {
+    return slots_[index] == 0 ? nullptr : &store_[slots_[index] - 1];
+  }
+  Gap& at(std::size_t index) { return store_[slots_[index] - 1]; }
+  const Gap& at(std::size_t index) const { return store_[slots_[index] - 1]; }
+
+  Gap& find_or_add(std::size_t index) {
+    if (slots_[index] == 0) {
+      if (free_.empty()) {
+        store_.emplace_back();
+        free_.push_back(static_cast<std::uint32_t>(store_.size()));
+      }
+      slots_[index] = free_.back();
+      free_.pop_back();
+    }
+    return at(index);
+  }
+
+  // Called once a changed gap's content is final.
+  void settle(std::size_t index) {
+    if (!at(index).content.empty()) {
+      filled_.insert(index);
+      return;
+    }
+    filled_.erase(index);
+    at(index) = Gap{};
+    free_.push_back(slots_[index]);
+    slots_[index] = 0;
+  }
+
+  std::optional<std::size_t> first_filled_from(std::size_t index) const {
+    return filled_.first_from(index);
+  }
+  std::optional<std::size_t> last_filled_before(std::size_t index) const {
+    return filled_.last_before(index);
+  }
+
+ private:
+  std::vector<std::uint32_t> slots_;  // per template index: 1 + the gap's place in store_
+  std::deque<Gap> store_;
+  std::vector<std::uint32_t> free_;
+  IndexSet filled_;
+};
+
 // One expansion: the page as the template text with some characters removed and the gaps
 // before them filled with values. Every reference of a macro is then found without reading
 // the page from its start: references spelled by the template text are known in advance and
@@ -288,7 +455,8 @@ class Expansion {
         removed_(text.size(), 0),
         survivors_(text.size()),
         survivors_backwards_(text.size()),
-        quotes_(quote_marks(text)),
+        quotes_(text),
+        gaps_(text.size()),
         page_size_(text.size()) {}
 
   std::string run() {
@@ -302,48 +470,6 @@ class Expansion {
   }
 
  private:
-  struct Gap {
-    std::string content;
-    // The places in this gap entered in found_, as (macro position, offset).
-    std::vector<std::pair<std::size_t, std::size_t>> entered;
-    // The quotes before offset counted_to, kept so that counting the quotes before a place
-    // costs its distance from the place asked about last, not the length of a long value.
-    std::size_t counted_to = 0;
-    std::size_t quotes_counted = 0;
-
-    std::size_t quotes_before(std::size_t offset) {
-      const std::string_view text = content;
-      if (offset >= counted_to) {
-        quotes_counted += count_quotes(text.substr(counted_to, offset - counted_to));
-      } else if (offset < counted_to - offset) {
-        quotes_counted = count_quotes(text.substr(0, offset));
-      } else {
-        quotes_counted -= count_quotes(text.substr(offset, counted_to - offset));
-      }
-      counted_to = offset;
-      return quotes_counted;
-    }
-
-    void erase(std::size_t offset, std::size_t length) {
-      if (offset + length <= counted_to) {
-        quotes_counted -= count_quotes(std::string_view(content).substr(offset, length));
-        counted_to -= length;
-      } else if (offset < counted_to) {
-        counted_to = 0;
-        quotes_counted = 0;
-      }
-      content.erase(offset, length);
-    }
-
-    void insert(std::size_t offset, std::string_view value) {
-      if (offset < counted_to) {
-        counted_to += value.size();
-        quotes_counted += count_quotes(value);
-      }
-      content.insert(offset, value);
-    }
-  };
-
   struct PlaceCursor {
     const Expansion* expansion;
     Place at;
@@ -356,12 +482,6 @@ class Expansion {
     }
     char current() const { return expansion->char_at(at); }
   };
-
-  static std::vector<std::int32_t> quote_marks(const std::string& text) {
-    std::vector<std::int32_t> marks(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) marks[i] = is_quote(text[i]) ? 1 : 0;
-    return marks;
-  }
 
   // Replacing a reference by itself leaves the page as it is, however often it is done.
   static bool replaces_itself(const Macro& macro) {
@@ -446,31 +566,41 @@ class Expansion {
 
   std::size_t quotes_before(Place place) {
     // A template character still present has an empty gap before it.
-    auto quotes = static_cast<std::size_t>(quotes_.prefix(place.index));
-    if (place.in_gap) quotes += gap_at(place.index).quotes_before(place.offset);
+    std::size_t quotes = quotes_.before(place.index);
+    if (place.in_gap) quotes += gaps_.at(place.index).quotes_before(place.offset);
     return quotes;
   }
+
+  // How one replacement changed a gap: `removed` characters went from `offset` on, and
+  // `inserted` characters came in their place.
+  struct GapEdit {
+    std::size_t index;
+    std::size_t offset;
+    std::size_t removed = 0;
+    std::size_t inserted = 0;
+  };
 
   // Puts the value in the place of `length` characters from `place` on; returns where the
   // value begins.
   Place replace(Place place, std::size_t length, const std::string& value) {
-    std::vector<std::size_t> changed_gaps;
-    const auto change_gap = [&](std::size_t gap) -> Gap& {
-      if (std::find(changed_gaps.begin(), changed_gaps.end(), gap) == changed_gaps.end()) {
-        forget_entries(gap);
-        changed_gaps.push_back(gap);
-      }
-      return gaps_[gap];
+    std::vector<GapEdit>& edits = gap_edits_;
+    edits.clear();
+    const auto edit_of = [&](std::size_t index, std::size_t offset) -> GapEdit& {
+      const auto edit = std::find_if(edits.begin(), edits.end(),
+                                     [&](const GapEdit& e) { return e.index == index; });
+      if (edit != edits.end()) return *edit;
+      return edits.emplace_back(GapEdit{index, offset});
     };
 
     Place at = place;
     for (std::size_t left = length; left > 0;) {
       if (at.in_gap) {
-        Gap& gap = change_gap(at.index);
+        Gap& gap = gaps_.at(at.index);
         const std::size_t taken = std::min(left, gap.content.size() - at.offset);
         const auto removed = std::string_view(gap.content).substr(at.offset, taken);
         quotes_.add(at.index, -static_cast<std::int64_t>(count_quotes(removed)));
         gap.erase(at.offset, taken);
+        edit_of(at.index, at.offset).removed += taken;
         page_size_ -= taken;
         left -= taken;
       } else {
@@ -482,19 +612,16 @@ class Expansion {
 
     // A removed template character leaves its gap, which was empty, for the value.
     const Place boundary{place.index, true, place.in_gap ? place.offset : 0};
-    Gap& target = change_gap(boundary.index);
-    target.insert(boundary.offset, value);
+    gaps_.find_or_add(boundary.index).insert(boundary.offset, value);
+    edit_of(boundary.index, boundary.offset).inserted = value.size();
     quotes_.add(boundary.index, static_cast<std::int64_t>(count_quotes(value)));
     page_size_ += value.size();
 
-    // Empty gaps go first: walking the names of a marker must never step into one.
-    for (const std::size_t gap : changed_gaps) {
-      if (gaps_[gap].content.empty()) gaps_.erase(gap);
-    }
-    for (const std::size_t gap : changed_gaps) {
-      if (gaps_.count(gap) != 0) enter_gap(gap);
-    }
-    look_up_markers_before(boundary, changed_gaps);
+    for (const GapEdit& edit : edits) move_entries(edit);
+    // Empty gaps go before any name is walked: a walk must never step into one.
+    for (const GapEdit& edit : edits) gaps_.settle(edit.index);
+    if (!value.empty()) enter_markers(boundary.index, boundary.offset, value.size());
+    look_up_markers_before(boundary);
     return boundary;
   }
 
@@ -506,31 +633,49 @@ class Expansion {
     --page_size_;
   }
 
+  // The entries of a gap's markers follow the markers: those removed go, those after the
+  // change move by its length. What the markers spell does not change.
+  void move_entries(const GapEdit& edit) {
+    auto& entered = gaps_.at(edit.index).entered;
+    const auto changed =
+        std::stable_partition(entered.begin(), entered.end(),
+                              [&](const auto& entry) { return entry.second < edit.offset; });
+    // All old places go before any new one comes, as a new place may be another's old one.
+    for (auto entry = changed; entry != entered.end(); ++entry) {
+      found_[entry->first].erase(Place{edit.index, true, entry->second});
+    }
+    auto kept = changed;
+    for (auto entry = changed; entry != entered.end(); ++entry) {
+      if (entry->second < edit.offset + edit.removed) continue;
+      entry->second = entry->second - edit.removed + edit.inserted;
+      found_[entry->first].insert(Place{edit.index, true, entry->second});
+      *kept++ = *entry;
+    }
+    entered.erase(kept, entered.end());
+  }
+
   // A marker before the replaced place whose name can reach into it spells other names now.
-  void look_up_markers_before(Place boundary, const std::vector<std::size_t>& changed_gaps) {
+  void look_up_markers_before(Place boundary) {
     std::optional<Place> at = before(boundary.index, boundary.offset);
     for (std::size_t distance = 1; at && distance <= index_.names.longest_name();
          ++distance, at = previous(*at)) {
       if (char_at(*at) != kMarker) continue;
-      if (!at->in_gap) {
-        enter(*at, nullptr);
-      } else if (std::find(changed_gaps.begin(), changed_gaps.end(), at->index) ==
-                 changed_gaps.end()) {
-        enter(*at, &gap_at(at->index));
-      }
+      if (at->in_gap) forget_marker(*at);
+      enter(*at);
     }
   }
 
-  // Enters every marker of a gap in found_ under the names it spells.
-  void enter_gap(std::size_t index) {
-    Gap& gap = gap_at(index);
-    for (std::size_t offset = gap.content.find(kMarker); offset != std::string::npos;
-         offset = gap.content.find(kMarker, offset + 1)) {
-      enter(Place{index, true, offset}, &gap);
+  void enter_markers(std::size_t index, std::size_t offset, std::size_t length) {
+    const std::string_view content = gaps_.at(index).content;
+    for (std::size_t at = content.find(kMarker, offset); at < offset + length;
+         at = content.find(kMarker, at + 1)) {
+      enter(Place{index, true, at});
     }
   }
 
-  void enter(Place marker, Gap* gap) {
+  // Enters a marker in found_ under every name it spells.
+  void enter(Place marker) {
+    Gap* const gap = marker.in_gap ? &gaps_.at(marker.index) : nullptr;
     walk_names(index_.names, PlaceCursor{this, marker}, [&](std::size_t position) {
       if (position > current_) return;  // expanded already
       found_[position].insert(marker);
@@ -538,33 +683,28 @@ class Expansion {
     });
   }
 
-  // The gap's places move when its content changes, so its entries go and are made anew.
-  void forget_entries(std::size_t index) {
-    const auto gap = gaps_.find(index);
-    if (gap == gaps_.end()) return;
-    for (const auto& [position, offset] : gap->second.entered) {
-      const auto found = found_.find(position);
-      if (found != found_.end()) found->second.erase(Place{index, true, offset});
-    }
-    gap->second.entered.clear();
+  void forget_marker(Place marker) {
+    auto& entered = gaps_.at(marker.index).entered;
+    std::erase_if(entered, [&](const auto& entry) {
+      if (entry.second != marker.offset) return false;
+      found_[entry.first].erase(marker);
+      return true;
+    });
   }
 
   bool exists(Place place) const {
     if (!place.in_gap) return !removed_[place.index];
-    const auto gap = gaps_.find(place.index);
-    return gap != gaps_.end() && place.offset < gap->second.content.size();
+    const Gap* const gap = gaps_.find(place.index);
+    return gap != nullptr && place.offset < gap->content.size();
   }
 
   char char_at(Place place) const {
-    return place.in_gap ? gap_at(place.index).content[place.offset] : text_[place.index];
+    return place.in_gap ? gaps_.at(place.index).content[place.offset] : text_[place.index];
   }
-
-  const Gap& gap_at(std::size_t index) const { return gaps_.find(index)->second; }
-  Gap& gap_at(std::size_t index) { return gaps_.find(index)->second; }
 
   std::optional<Place> next(Place place) const {
     if (place.in_gap) {
-      if (place.offset + 1 < gap_at(place.index).content.size()) {
+      if (place.offset + 1 < gaps_.at(place.index).content.size()) {
         return Place{place.index, true, place.offset + 1};
       }
       return first_from(place.index + 1);
@@ -588,8 +728,8 @@ class Expansion {
   // The first place at template index `index` or after it.
   std::optional<Place> first_from(std::size_t index) const {
     const std::size_t survivor = survivors_.first_from(index);
-    const auto gap = gaps_.lower_bound(index);
-    if (gap != gaps_.end() && gap->first <= survivor) return Place{gap->first, true, 0};
+    const auto gap = gaps_.first_filled_from(index);
+    if (gap && *gap <= survivor) return Place{*gap, true, 0};
     if (survivor < text_.size()) return Place{survivor};
     return std::nullopt;
   }
@@ -602,12 +742,9 @@ class Expansion {
       const std::size_t mirrored = survivors_backwards_.first_from(size - index);
       if (mirrored < size) survivor = size - 1 - mirrored;
     }
-    const auto gap = gaps_.lower_bound(index);
-    if (gap != gaps_.begin()) {
-      const auto last = std::prev(gap);
-      if (!survivor || last->first > *survivor) {
-        return Place{last->first, true, last->second.content.size() - 1};
-      }
+    const auto gap = gaps_.last_filled_before(index);
+    if (gap && (!survivor || *gap > *survivor)) {
+      return Place{*gap, true, gaps_.at(*gap).content.size() - 1};
     }
     if (survivor) return Place{*survivor};
     return std::nullopt;
@@ -616,12 +753,8 @@ class Expansion {
   std::string page() const {
     std::string page;
     page.reserve(page_size_);
-    auto gap = gaps_.begin();
     for (std::size_t index = 0; index < text_.size(); ++index) {
-      if (gap != gaps_.end() && gap->first == index) {
-        page += gap->second.content;
-        ++gap;
-      }
+      if (const Gap* const gap = gaps_.find(index)) page += gap->content;
       if (!removed_[index]) page += text_[index];
     }
     return page;
@@ -633,8 +766,9 @@ class Expansion {
   std::vector<char> removed_;
   mutable Survivors survivors_;
   mutable Survivors survivors_backwards_;  // indexed from the end of the text
-  Fenwick quotes_;  // at each index, the quotes of the gap and of the character still there
-  std::map<std::size_t, Gap> gaps_;  // only gaps with content, between replacements
+  QuoteCounts quotes_;  // at each index, the quotes of the gap and of the character still there
+  Gaps gaps_;
+  std::vector<GapEdit> gap_edits_;  // of the replacement under way
   // Places outside the template's known references that spelled a macro's reference when
   // last looked at, by macro position.
   std::unordered_map<std::size_t, std::set<Place>> found_;
