@@ -716,6 +716,8 @@ class Expansion {
 
   std::optional<Place> previous(Place place) const {
     if (place.in_gap) return before(place.index, place.offset);
+    // A template character still present has an empty gap before it.
+    if (place.index > 0 && !removed_[place.index - 1]) return Place{place.index - 1};
     return last_before(place.index);
   }
 
@@ -846,8 +848,10 @@ void TemplateHolder::set_text(std::vector<std::string> lines) {
 void TemplateHolder::rebuild_macros() {
   std::unordered_map<std::string, const Macro*> previous;
   for (const Macro& macro : macros_) previous.emplace(text::upper(macro.name), &macro);
+  std::vector<ScannedName> scanned_names = scan_macro_names(text_);
   std::vector<Macro> rebuilt;
-  for (auto& scanned : scan_macro_names(text_)) {
+  rebuilt.reserve(scanned_names.size());
+  for (auto& scanned : scanned_names) {
     const auto same = previous.find(scanned.key);
     if (same != previous.end()) {
       rebuilt.push_back(*same->second);
