@@ -33,4 +33,6 @@ std::string xml_syntax(const std::string& fault, int line, int column) {
          cp(", kolumna ") + std::to_string(column) + ")";
 }
 
+std::string out_of_memory() { return cp("Za mało pamięci"); }
+
 }  // namespace cdmenu::messages

@@ -20,5 +20,6 @@ std::string not_an_integer(const std::string& value);
 std::string list_index_out_of_bounds(std::int64_t index);
 std::string cannot_open_file(const std::string& file);
 std::string xml_syntax(const std::string& fault, int line, int column);
+std::string out_of_memory();
 
 }  // namespace cdmenu::messages

@@ -1,0 +1,219 @@
+#pragma once
+// TForm1, the main window: its working state, its construction and closing, the view modes
+// and layout, and every event handler. It knows no toolkit: it reaches the screen, the page
+// view and the operating system through Platform.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/controls.hpp"
+#include "app/platform.hpp"
+#include "catalogue/catalogue.hpp"
+#include "gfx/bitmap32.hpp"
+#include "nav/title_panel.hpp"
+#include "pages/template_holder.hpp"
+#include "platform/disc_fs.hpp"
+#include "search/archive_search.hpp"
+
+namespace cdmenu::app {
+
+enum ViewMode : std::int32_t {
+  view_full = 0,
+  view_category = 1,
+  view_results = 2,
+  view_start = 100,
+};
+
+// Modifier keys held when a key is released.
+struct Modifiers {
+  bool ctrl = false;
+  bool shift = false;
+  bool alt = false;
+};
+
+// The virtual key code of the letter C.
+inline constexpr int kKeyC = 67;
+
+class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost {
+ public:
+  // Constructs the window on the disc at cd_root (the current directory, without a trailing
+  // separator). Errors of the platform escape: the start has failed and the program ends.
+  TForm1(Platform& platform, std::string cd_root);
+  ~TForm1() override;
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  // ---- events ---------------------------------------------------------------------------------
+  void FormResize();
+  void FormClose();
+  void FormMouseMove();
+  void logosMouseMove();
+  void menukategoriiMouseMove(int x, int y);
+  void menukategoriiMouseDown();
+  void menupanelMouseMove(int x, int y);
+  void menupanelMouseDown();
+  void skrollistyScroll(int position);
+  void tytulowypanelMouseMove();
+  void tytulowypanelMouseDown(int x, int y);
+  void infopanelMouseMove();
+  void label_mouse_enter(Control label);
+  void label_mouse_leave(Control label);
+  void home_labelMouseDown();
+  void archi_labelMouseDown();
+  void wwydaniu_labelMouseDown();
+  void redakcja_labelMouseDown();
+  void pomoc_labelMouseDown();
+  void szukaj_buttonClick();
+  void infopanelHotSpotClick(const std::string& href);
+  void infopanelFormSubmit(const std::string& action, const std::vector<std::string>& fields);
+  // key: the key's virtual code (kKeyC for C).
+  void infopanelKeyUp(int key, Modifiers modifiers);
+  void infopanelRightClick();
+  void Kopiuj1Click();
+
+  // ---- operations -----------------------------------------------------------------------------
+  void apply_view_mode();
+  void paint_category_bar();
+  void compose_program_panel();
+  void render_program_list();
+  void paint_title_panel();
+  void build_start_page();
+  void show_program_page();
+  void show_archive_page();
+
+  // ---- what the front end and the tests read --------------------------------------------------
+  // The buffer of a paint box: logos, menukategorii, menupanel or tytulowypanel.
+  const gfx::Bitmap32& paint_box(Control control) const;
+  const ControlState& control_state(Control control) const;
+  std::uint32_t label_colour(Control label) const;
+  int list_scroll_position() const { return scroll_.position; }
+  int list_scroll_max() const { return scroll_.max; }
+  Selection no_select() const { return no_select_; }
+  const std::string& caption() const { return caption_; }
+  const std::vector<gfx::Bitmap32>& category_buttons() const { return przyciski; }
+  const std::vector<gfx::Bitmap32>& title_buttons() const { return dprzyciski; }
+  const nav::SystemPictures& system_pictures() const { return system_; }
+  const pages::TemplateHolder& holder() const { return HTML; }
+
+  // ---- the working state, in its order --------------------------------------------------------
+  std::string cd_root;
+  std::string issue_label;
+  std::vector<catalogue::kategoria> categories_;
+  std::int32_t hover_category = -1;
+  std::int32_t current_category = -1;
+  std::int32_t hover_element = -1;
+  std::int32_t current_element = -1;
+  std::vector<std::string> archive_index_;
+  gfx::Bitmap32 przycisk;
+  gfx::Bitmap32 przycisk_alfa;
+  gfx::Bitmap32 dprzycisk;
+  gfx::Bitmap32 dprzycisk_alfa;
+  gfx::Bitmap32 przycisk_szary;
+  gfx::Bitmap32 list_image;
+  std::int32_t row_unit_ = 0;
+  std::int32_t view_mode = view_start;
+  std::int32_t archive_issue = 0;
+  std::string saved_page;
+  std::string requirements_text;
+
+  // ---- CatalogueHost --------------------------------------------------------------------------
+  const platform::DiscFs& disc() const override { return disc_; }
+  std::vector<catalogue::kategoria>& categories() override { return categories_; }
+  void set_issue_label(const std::string& label) override { issue_label = label; }
+  void set_caption(const std::string& caption) override;
+  void reset_selection() override;
+  void show_message(const std::string& text) override;
+  int name_width(std::string_view name) override;
+  int list_panel_width() const override;
+  int row_unit() const override { return row_unit_; }
+  void clear_category_pictures() override;
+  void compose_category_pictures(const catalogue::kategoria& category,
+                                 std::string_view label) override;
+
+  // ---- ArchiveSearchHost ----------------------------------------------------------------------
+  catalogue::CatalogueHost& catalogue_host() override { return *this; }
+  void set_archive_issue(std::int32_t issue) override { archive_issue = issue; }
+  const std::vector<std::string>& archive_index() const override { return archive_index_; }
+  const std::vector<std::string>& licence_entries() const override { return licence_entries_; }
+  pages::TemplateHolder& holder() override { return HTML; }
+
+ private:
+  struct ScrollState {
+    int max = 100;
+    int position = 0;
+  };
+
+  // Construction, in its steps.
+  void place_search_strip();
+  void place_bottom_strip();
+  void load_skins();
+  void prepare_list_image();
+  void register_font();
+  void prepare_paint_boxes();
+  void load_licences();
+  void draw_logo();
+  void load_archive_index();
+
+  // Controls.
+  void set_bounds(Control control, const Bounds& bounds);
+  void set_visible(Control control, Visibility visibility);
+  void set_left(Control control, int left);
+  void set_top(Control control, int top);
+  void set_width(Control control, int width);
+  void set_height(Control control, int height);
+  Bounds& bounds_of(Control control) { return controls_[static_cast<std::size_t>(control)].bounds; }
+  bool is_visible(Control control) const;
+  void show_search_controls(Visibility visibility);
+  gfx::Bitmap32& buffer_of(Control control);
+  void fit_buffer(Control paint_box);
+  ClientSize client() const { return platform_.client_size(); }
+
+  // Pointer tracking.
+  void clear_hover_category();
+  void clear_hover_element();
+
+  // Pages.
+  bool valid_category(std::int32_t c) const;
+  bool valid_program(std::int32_t c, std::int32_t e) const;
+  void show_page(const std::string& page);
+  void load_page_file(const std::string& path);
+  void show_static_page(std::string_view file);
+  void reload_current_issue_if_archived();
+  void set_no_select(Selection selection);
+  void follow_link(const std::string& href);
+
+  // Link commands.
+  void open_current_program(const std::string& argument);
+  void open_archived_program(const std::string& argument);
+  void open_folder(const std::string& argument);
+  void open_tester(const std::string& argument);
+  void open_package(const std::string& link);
+  void start_installer(const std::string& link);
+
+  std::string full_path(std::string_view relative) const;
+
+  Platform& platform_;
+  platform::DiscFs disc_;
+  pages::TemplateHolder HTML;
+  std::vector<gfx::Bitmap32> przyciski;
+  std::vector<gfx::Bitmap32> dprzyciski;
+  nav::SystemPictures system_;
+  std::array<ControlState, kControlCount> controls_{};
+  std::array<std::uint32_t, kControlCount> label_colours_{};
+  gfx::Bitmap32 logos_buffer_;
+  gfx::Bitmap32 menukategorii_buffer_;
+  gfx::Bitmap32 menupanel_buffer_;
+  gfx::Bitmap32 tytulowypanel_buffer_;
+  ScrollState scroll_;
+  Selection no_select_ = Selection::On;
+  std::string caption_ = "CD menu";
+  std::vector<std::string> licence_entries_;
+  // The base that relative paths of the page shown resolve against: cd_root for the pages
+  // the program builds, the file itself for a page loaded from a file.
+  std::string page_base_;
+};
+
+}  // namespace cdmenu::app

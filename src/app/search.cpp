@@ -1,0 +1,55 @@
+// TForm1: the search button, the archive search form and the requirements tester.
+
+#include "search/search.hpp"
+
+#include "app/form1.hpp"
+#include "search/archive_search.hpp"
+#include "tester/tester.hpp"
+
+namespace cdmenu::app {
+namespace {
+
+const std::string kArchiveSearchAction = "skanuj_archiwum";
+
+}  // namespace
+
+void TForm1::szukaj_buttonClick() {
+  const search::SearchRequest request =
+      search::decide_search(platform_.search_text(), platform_.licence_index(),
+                            platform_.licence_text(), licence_entries_);
+  if (const auto* message = std::get_if<search::ShowMessage>(&request)) {
+    show_message(message->text);
+    return;
+  }
+  const auto& run = std::get<search::RunSearch>(request);
+  if (view_mode != view_start) {
+    view_mode = view_results;
+    apply_view_mode();
+  }
+  search::SearchQuery query{run.pattern, run.licence, search::Descriptions::NameOnly,
+                            search::LinkForm::Current};
+  if (view_mode == view_full) query.links = search::LinkForm::Archive{archive_issue};
+  show_page(search::search_catalogue(HTML, disc_, categories_, query));
+  platform_.set_page_position(0);
+}
+
+void TForm1::infopanelFormSubmit(const std::string& action,
+                                 const std::vector<std::string>& fields) {
+  if (action != kArchiveSearchAction) return;
+  const search::ArchiveForm form = search::parse_archive_form(fields);
+  std::string page = search::run_archive_search(*this, form);
+  saved_page = page;
+  show_page(page);
+  platform_.set_page_position(0);
+  set_no_select(Selection::Off);
+}
+
+void TForm1::open_tester(const std::string& argument) {
+  requirements_text = argument;
+  const tester::TesterResult result = tester::run_tester(
+      HTML, disc_, requirements_text, platform_.system_facts(), platform_.number_separators());
+  platform_.show_tester({requirements_text, result.page, result.verdict == tester::Verdict::Met,
+                         result.label, result.label_colour});
+}
+
+}  // namespace cdmenu::app

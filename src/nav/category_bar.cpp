@@ -1,0 +1,68 @@
+#include "nav/category_bar.hpp"
+
+#include <algorithm>
+
+namespace cdmenu::nav {
+namespace {
+
+constexpr gfx::Argb kHoverShade = gfx::argb(26, 0, 0, 0);
+constexpr int kHoverBandTop = 28;
+constexpr int kHoverBandBottom = 34;  // exclusive; the bar cuts it at 33
+
+void copy_logo_bottom_row(gfx::Bitmap32& bar, const gfx::Bitmap32& logo, int logo_width,
+                          int logo_height) {
+  const int source_y = logo_height - 1;
+  if (source_y < 0 || source_y >= logo.height()) return;
+  const int width = std::min({logo_width, logo.width(), bar.width()});
+  for (int y = 0; y < bar.height(); ++y) {
+    for (int x = 0; x < width; ++x) bar.set_pixel(x, y, logo.pixel(x, source_y));
+  }
+}
+
+const gfx::Bitmap32* picture_at(const std::vector<gfx::Bitmap32>& pictures, std::size_t index) {
+  return index < pictures.size() ? &pictures[index] : nullptr;
+}
+
+void draw_button(gfx::Bitmap32& bar, const BarState& state, int i, int x) {
+  const auto index = static_cast<std::size_t>(i);
+  if (i == state.hover_category && i != state.current_category) {
+    if (const auto* normal = picture_at(state.przyciski, 2 * index + 1))
+      bar.draw(*normal, x - 1, 1);
+    bar.fill_rect_blended(x, kHoverBandTop, x + kButtonStep, kHoverBandBottom, kHoverShade);
+  } else if (i == state.current_category) {
+    // One pixel left and one down looks pressed.
+    if (const auto* chosen = picture_at(state.przyciski, 2 * index)) bar.draw(*chosen, x - 1, 1);
+  } else {
+    if (const auto* normal = picture_at(state.przyciski, 2 * index + 1)) bar.draw(*normal, x, 0);
+  }
+}
+
+}  // namespace
+
+void paint_category_bar(gfx::Bitmap32& bar, const gfx::Bitmap32& logo, int logo_width,
+                        int logo_height, const BarState& state) {
+  bar.clear(kStripGrey);
+  copy_logo_bottom_row(bar, logo, logo_width, logo_height);
+  // From the last button to the first, so that each button lies over its right neighbour.
+  const int n = static_cast<int>(state.categories.size());
+  for (int i = n - 1, x = kButtonStep * n - 81; i >= 0; --i, x -= kButtonStep) {
+    draw_button(bar, state, i, x);
+  }
+  const bool chosen = state.current_category >= 0 &&
+                      state.current_category < static_cast<std::int32_t>(state.categories.size());
+  const gfx::Argb line =
+      chosen ? state.categories[static_cast<std::size_t>(state.current_category)].kolor
+             : gfx::kBlack;
+  for (int x = 0; x < bar.width(); ++x) bar.set_pixel(x, bar.height() - 1, line);
+}
+
+std::int32_t category_at(const std::vector<catalogue::kategoria>& categories, int x) {
+  int edge = kFirstButtonLeft;
+  for (std::size_t i = 0; i < categories.size(); ++i) {
+    if (edge < x && x <= edge + categories[i].button_width) return static_cast<std::int32_t>(i);
+    edge += categories[i].button_width;
+  }
+  return -1;
+}
+
+}  // namespace cdmenu::nav

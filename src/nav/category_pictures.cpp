@@ -1,0 +1,80 @@
+#include "nav/category_pictures.hpp"
+
+#include "text/cp1250.hpp"
+
+namespace cdmenu::nav {
+namespace {
+
+using gfx::Argb;
+using gfx::Bitmap32;
+
+// The bar buttons' label ends here, and the title button's.
+constexpr int kBarLabelRight = 84;
+constexpr int kBarLabelTop = 10;
+constexpr int kTitleLabelRight = 175;
+constexpr int kTitleLabelTop = 7;
+// The grey button is this much grey picture (of 255) and the rest colour.
+constexpr int kGreyWeight = 180;
+constexpr Argb kTranslucentWhite = gfx::argb(120, 255, 255, 255);
+
+Bitmap32 new_picture(const Bitmap32& like, int points, gfx::FontStyle style) {
+  Bitmap32 picture(like.width(), like.height(), gfx::kBlack);
+  picture.set_font({std::string(kLabelFamily), points, style});
+  picture.set_draw_mode(gfx::DrawMode::Blend);
+  return picture;
+}
+
+// A pixel of a skin, or opaque black where the skin is smaller than the base picture.
+Argb skin_pixel(const Bitmap32& skin, int x, int y) {
+  return skin.contains(x, y) ? skin.pixel(x, y) : gfx::kBlack;
+}
+
+Argb tint(Argb pixel, Argb colour) {
+  return gfx::rgb(gfx::red_of(pixel) * gfx::red_of(colour) / 255,
+                  gfx::green_of(pixel) * gfx::green_of(colour) / 255,
+                  gfx::blue_of(pixel) * gfx::blue_of(colour) / 255);
+}
+
+void draw_label_ending_at(Bitmap32& picture, int right, int top, std::string_view label,
+                          Argb colour) {
+  picture.draw_text_antialiased(right - picture.text_width(label), top, label, colour);
+}
+
+}  // namespace
+
+void compose_category_pictures(const Skins& skins, std::uint32_t kolor, std::string_view label,
+                               std::vector<Bitmap32>& przyciski,
+                               std::vector<Bitmap32>& dprzyciski) {
+  const std::string capitals = text::upper(label);
+
+  Bitmap32 chosen = new_picture(skins.przycisk, 12, gfx::FontStyle::Bold);
+  Bitmap32 normal = new_picture(skins.przycisk, 12, gfx::FontStyle::Bold);
+  for (int y = 0; y < chosen.height(); ++y) {
+    for (int x = 0; x < chosen.width(); ++x) {
+      chosen.set_pixel(x, y, gfx::modulate(kolor, skins.przycisk.pixel(x, y)));
+      const Argb grey = skin_pixel(skins.przycisk_szary, x, y);
+      // The grey skin's black stays black whatever the colour: it draws the button's edges.
+      normal.set_pixel(
+          x, y, gfx::intensity(grey) == 0 ? gfx::kBlack : gfx::combine(grey, kolor, kGreyWeight));
+    }
+  }
+  draw_label_ending_at(normal, kBarLabelRight, kBarLabelTop, capitals, kTranslucentWhite);
+  draw_label_ending_at(chosen, kBarLabelRight, kBarLabelTop, capitals, gfx::kWhite);
+  // The mask is applied after the label, so it cuts the label too.
+  chosen.set_alpha_from_mask(skins.przycisk_alfa);
+  normal.set_alpha_from_mask(skins.przycisk_alfa);
+
+  Bitmap32 title = new_picture(skins.dprzycisk, 14, gfx::FontStyle::Regular);
+  for (int y = 0; y < title.height(); ++y) {
+    for (int x = 0; x < title.width(); ++x)
+      title.set_pixel(x, y, tint(skins.dprzycisk.pixel(x, y), kolor));
+  }
+  draw_label_ending_at(title, kTitleLabelRight, kTitleLabelTop, capitals, gfx::kWhite);
+  title.set_alpha_from_mask(skins.dprzycisk_alfa);
+
+  przyciski.push_back(std::move(chosen));
+  przyciski.push_back(std::move(normal));
+  dprzyciski.push_back(std::move(title));
+}
+
+}  // namespace cdmenu::nav

@@ -1,0 +1,63 @@
+#pragma once
+// The program list: the chosen category's title button over a light grey ground with the
+// names of its programs, one or two lines each. The whole list is rendered into an
+// off-screen picture as tall as all rows together; the panel shows the window of it that
+// the scroll bar selects.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "catalogue/catalogue.hpp"
+#include "gfx/bitmap32.hpp"
+
+namespace cdmenu::nav {
+
+inline constexpr int kListWidth = 190;
+// Names narrower than the list width less this fit on one line.
+inline constexpr int kNameMargin = 30;
+
+struct SplitName {
+  std::string first;
+  std::string rest;
+  friend bool operator==(const SplitName&, const SplitName&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const SplitName& s);
+
+// Splits a program name for a two-line row, by widths in the list's regular font: normally
+// after the last space before the character that overflows `limit`.
+SplitName split_name(std::string_view name, int limit);
+
+struct ListState {
+  std::int32_t current_element = -1;
+  std::int32_t hover_element = -1;
+  int row_unit = 0;
+};
+
+// Renders every row of the category into list_image (resized to the list width x the
+// category's list height).
+void render_program_list(gfx::Bitmap32& list_image, const catalogue::kategoria& category,
+                         const ListState& state);
+
+// The scroll bar after a rendering: its maximum grows when the list is taller than the bar
+// (and the position follows it down), and it shows only when the list does not fit.
+struct ScrollBar {
+  int max = 100;
+  int position = 0;
+  int height = 0;
+  bool shown = false;
+};
+void fit_scroll_bar(ScrollBar& bar, int list_height);
+
+// Where the rows start in the panel: below the title button, whose height all categories
+// share (the height of the title button's skin).
+int list_top(int title_height);
+
+// Composes the panel: the title button, the grey ground and the visible window of the list.
+void compose_list_panel(gfx::Bitmap32& panel, const gfx::Bitmap32& title_button, int title_height,
+                        const gfx::Bitmap32& list_image, int scroll_position, int window_height);
+
+// The program whose row answers for pointer y in the panel, or -1.
+std::int32_t program_at(const catalogue::kategoria& category, int y, int top, int scroll_position);
+
+}  // namespace cdmenu::nav

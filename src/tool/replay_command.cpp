@@ -1,0 +1,443 @@
+// `cdmenu-tool replay [SCRIPT]`: drives the main window through a script of events and
+// prints, one JSON object a line, everything it does.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "app/event_boundary.hpp"
+#include "app/form1.hpp"
+#include "app/recording_platform.hpp"
+#include "gfx/picture_files.hpp"
+#include "platform/cd_root.hpp"
+#include "platform/number_separators.hpp"
+#include "text/cp1250.hpp"
+#include "tool/commands.hpp"
+#include "tool/facts_file.hpp"
+#include "tool/json.hpp"
+#include "tool/replay_script.hpp"
+
+namespace cdmenu::tool {
+namespace {
+
+using app::Control;
+
+std::string rgb_hex(std::uint32_t rgb) {
+  char text[7];
+  std::snprintf(text, sizeof text, "%06X", rgb & 0xFFFFFF);
+  return text;
+}
+
+std::string tester_json(const app::TesterWindow& w) {
+  return JsonBuilder()
+      .text("requirements", w.requirements)
+      .text("page", w.page)
+      .utf8("verdict", w.met ? "met" : "not met")
+      .text("label", w.label)
+      .str();
+}
+
+std::string effect_json(const app::Effect& e) {
+  using Kind = app::Effect::Kind;
+  switch (e.kind) {
+    case Kind::Page:
+      return JsonBuilder().text("page", e.text).text("base", e.detail).str();
+    case Kind::PageFile:
+      return JsonBuilder().text("page_file", e.text).str();
+    case Kind::Position:
+      return JsonBuilder().number("position", e.number).str();
+    case Kind::Message:
+      return JsonBuilder().text("message", e.text).str();
+    case Kind::Error:
+      return JsonBuilder().text("error", e.text).str();
+    case Kind::Open:
+      return JsonBuilder().text("open", e.text).text("dir", e.detail).str();
+    case Kind::Launch:
+      return JsonBuilder().text("launch", e.text).text("dir", e.detail).str();
+    case Kind::Tester:
+      return JsonBuilder().raw("tester", tester_json(e.tester)).str();
+    case Kind::Clipboard:
+      return JsonBuilder().text("clipboard", e.text).str();
+    case Kind::Popup:
+      return JsonBuilder().boolean("popup", true).str();
+    case Kind::Caption:
+      return JsonBuilder().text("caption", e.text).str();
+  }
+  return "{}";
+}
+
+struct Options {
+  std::string script = "-";
+  std::optional<std::string> shots;
+  std::optional<char> decimal;
+  std::optional<char> thousands;
+  std::optional<std::string> facts;
+};
+
+// A separator given on the command line: one Windows-1250 character, written in UTF-8.
+std::optional<char> separator_argument(const std::string& utf8) {
+  const std::string cp = text::from_utf8(utf8, text::Unmappable::Fail);
+  if (cp.size() != 1) return std::nullopt;
+  return cp[0];
+}
+
+class Replay {
+ public:
+  Replay(const Options& options, std::ostream& out) : options_(options), out_(out) {
+    text::NumberSeparators separators = platform::locale_number_separators();
+    if (options.decimal) separators.decimal = *options.decimal;
+    if (options.thousands) separators.thousands = *options.thousands;
+    platform_.separators = separators;
+  }
+
+  void set_facts(tester::SystemFacts facts) { platform_.facts = std::move(facts); }
+
+  // Runs the script; the process's exit status.
+  int run(const std::vector<ScriptLine>& script) {
+    for (const ScriptLine& line : script) {
+      ++event_number_;
+      if (line.event != "start" && !form_) return malformed(line, "the window has not started");
+      out_ << JsonBuilder().text("event", line.text).str() << "\n";
+      platform_.refreshed_paint_boxes.clear();
+      const Outcome outcome = dispatch(line);
+      if (outcome == Outcome::Malformed) return malformed(line, "unknown or malformed event");
+      print_effects();
+      if (outcome == Outcome::StartFailed) return 1;
+      print_state();
+      write_shots();
+      if (outcome == Outcome::Closed) return 0;
+    }
+    return 0;
+  }
+
+ private:
+  enum class Outcome { Done, Malformed, StartFailed, Closed };
+  using Handler = std::function<Outcome(Replay&, const std::string&)>;
+
+  int malformed(const ScriptLine& line, std::string_view why) {
+    std::cerr << "cdmenu-tool replay: line " << line.number << ": " << why << ": "
+              << text::to_utf8(line.text) << "\n";
+    return 2;
+  }
+
+  // Runs one handler of the window behind the event boundary.
+  template <class F>
+  Outcome handle(F&& f) {
+    app::run_event(platform_, [&] { f(*form_); });
+    return Outcome::Done;
+  }
+
+  Outcome dispatch(const ScriptLine& line) {
+    static const std::map<std::string, Handler> handlers = make_handlers();
+    const auto found = handlers.find(line.event);
+    if (found == handlers.end()) return Outcome::Malformed;
+    return found->second(*this, line.argument);
+  }
+
+  static std::map<std::string, Handler> make_handlers() {
+    std::map<std::string, Handler> h;
+    h["start"] = [](Replay& r, const std::string& a) { return r.start(a); };
+    h["resize"] = [](Replay& r, const std::string& a) { return r.resize(a); };
+    h["move"] = [](Replay& r, const std::string& a) { return r.move(a); };
+    h["press"] = [](Replay& r, const std::string& a) { return r.press(a); };
+    h["scroll"] = [](Replay& r, const std::string& a) {
+      int p = 0;
+      if (!parse_number(a, p)) return Outcome::Malformed;
+      return r.handle([p](app::TForm1& f) { f.skrollistyScroll(p); });
+    };
+    h["enter"] = [](Replay& r, const std::string& a) { return r.label_event(a, true); };
+    h["leave"] = [](Replay& r, const std::string& a) { return r.label_event(a, false); };
+    h["type"] = [](Replay& r, const std::string& a) {
+      r.platform_.typed_search_text = a;
+      return Outcome::Done;
+    };
+    h["licence"] = [](Replay& r, const std::string& a) { return r.licence(a); };
+    h["link"] = [](Replay& r, const std::string& a) {
+      return r.handle([&a](app::TForm1& f) { f.infopanelHotSpotClick(a); });
+    };
+    h["submit"] = [](Replay& r, const std::string& a) { return r.submit(a); };
+    h["select"] = [](Replay& r, const std::string& a) {
+      r.platform_.select(a);
+      return Outcome::Done;
+    };
+    h["key"] = [](Replay& r, const std::string& a) { return r.key(a); };
+    h["rightclick"] = [](Replay& r, const std::string& a) {
+      if (!a.empty()) return Outcome::Malformed;
+      return r.handle([](app::TForm1& f) { f.infopanelRightClick(); });
+    };
+    h["menu"] = [](Replay& r, const std::string& a) {
+      if (a != "Kopiuj1") return Outcome::Malformed;
+      return r.handle([](app::TForm1& f) { f.Kopiuj1Click(); });
+    };
+    h["close"] = [](Replay& r, const std::string& a) {
+      if (!a.empty()) return Outcome::Malformed;
+      r.handle([](app::TForm1& f) { f.FormClose(); });
+      return Outcome::Closed;
+    };
+    return h;
+  }
+
+  Outcome start(const std::string& argument) {
+    if (!argument.empty() || form_) return Outcome::Malformed;
+    try {
+      form_ = std::make_unique<app::TForm1>(platform_, platform::current_cd_root());
+    } catch (const Error& e) {
+      platform_.show_error(e.text());
+      return Outcome::StartFailed;
+    } catch (const std::exception& e) {
+      platform_.show_error(e.what());
+      return Outcome::StartFailed;
+    }
+    platform_.size = {792, 569};
+    return handle([](app::TForm1& f) { f.FormResize(); });
+  }
+
+  Outcome resize(const std::string& argument) {
+    int w = 0;
+    int h = 0;
+    if (!parse_pair(argument, w, h) || w < 0 || h < 0) return Outcome::Malformed;
+    platform_.size = {w, h};
+    return handle([](app::TForm1& f) { f.FormResize(); });
+  }
+
+  Outcome move(const std::string& argument) {
+    const std::size_t blank = argument.find(' ');
+    const std::string target = argument.substr(0, blank);
+    const std::string rest = blank == std::string::npos ? "" : argument.substr(blank + 1);
+    int x = 0;
+    int y = 0;
+    const bool has_point = parse_pair(rest, x, y);
+    if (target == "bar" && has_point)
+      return handle([=](app::TForm1& f) { f.menukategoriiMouseMove(x, y); });
+    if (target == "list" && has_point)
+      return handle([=](app::TForm1& f) { f.menupanelMouseMove(x, y); });
+    if (target == "title" && has_point)
+      return handle([](app::TForm1& f) { f.tytulowypanelMouseMove(); });
+    if (!rest.empty() || blank != std::string::npos) return Outcome::Malformed;
+    if (target == "logo") return handle([](app::TForm1& f) { f.logosMouseMove(); });
+    if (target == "page") return handle([](app::TForm1& f) { f.infopanelMouseMove(); });
+    if (target == "form") return handle([](app::TForm1& f) { f.FormMouseMove(); });
+    return Outcome::Malformed;
+  }
+
+  Outcome press(const std::string& argument) {
+    static const std::map<std::string, void (app::TForm1::*)()> presses = {
+        {"bar", &app::TForm1::menukategoriiMouseDown},
+        {"list", &app::TForm1::menupanelMouseDown},
+        {"home_label", &app::TForm1::home_labelMouseDown},
+        {"archi_label", &app::TForm1::archi_labelMouseDown},
+        {"wwydaniu_label", &app::TForm1::wwydaniu_labelMouseDown},
+        {"redakcja_label", &app::TForm1::redakcja_labelMouseDown},
+        {"pomoc_label", &app::TForm1::pomoc_labelMouseDown},
+        {"szukaj_button", &app::TForm1::szukaj_buttonClick},
+    };
+    if (const auto found = presses.find(argument); found != presses.end()) {
+      const auto member = found->second;
+      return handle([member](app::TForm1& f) { (f.*member)(); });
+    }
+    // The tester window is modal and closes with its OK button; nothing else changes.
+    if (argument == "Button1") return Outcome::Done;
+    if (argument.rfind("title ", 0) == 0) {
+      int x = 0;
+      int y = 0;
+      if (!parse_pair(argument.substr(6), x, y)) return Outcome::Malformed;
+      return handle([=](app::TForm1& f) { f.tytulowypanelMouseDown(x, y); });
+    }
+    return Outcome::Malformed;
+  }
+
+  Outcome label_event(const std::string& name, bool enter) {
+    Control label{};
+    if (!app::control_from_name(name, label) ||
+        std::find(app::kLinkLabels.begin(), app::kLinkLabels.end(), label) ==
+            app::kLinkLabels.end()) {
+      return Outcome::Malformed;
+    }
+    return handle([=](app::TForm1& f) {
+      if (enter) {
+        f.label_mouse_enter(label);
+      } else {
+        f.label_mouse_leave(label);
+      }
+    });
+  }
+
+  // "K", or "-1 TEXT" for text typed into the licence box that selects no entry.
+  Outcome licence(const std::string& argument) {
+    const std::size_t blank = argument.find(' ');
+    int index = 0;
+    if (!parse_number(argument.substr(0, blank), index) || index < -1) return Outcome::Malformed;
+    platform_.selected_licence = index;
+    platform_.typed_licence_text = blank == std::string::npos ? "" : argument.substr(blank + 1);
+    return Outcome::Done;
+  }
+
+  Outcome submit(const std::string& argument) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t tab = argument.find('\t', start);
+      parts.push_back(argument.substr(start, tab - start));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
+    const std::string action = parts.front();
+    const std::vector<std::string> fields(parts.begin() + 1, parts.end());
+    return handle([&](app::TForm1& f) { f.infopanelFormSubmit(action, fields); });
+  }
+
+  Outcome key(const std::string& argument) {
+    app::Modifiers modifiers;
+    std::string_view rest = argument;
+    const std::pair<std::string_view, bool app::Modifiers::*> prefixes[] = {
+        {"ctrl+", &app::Modifiers::ctrl},
+        {"shift+", &app::Modifiers::shift},
+        {"alt+", &app::Modifiers::alt},
+    };
+    for (const auto& [prefix, flag] : prefixes) {
+      if (rest.substr(0, prefix.size()) == prefix) {
+        modifiers.*flag = true;
+        rest.remove_prefix(prefix.size());
+      }
+    }
+    if (rest.size() != 1 || !std::isalpha(static_cast<unsigned char>(rest[0]))) {
+      return Outcome::Malformed;
+    }
+    const int code = std::toupper(static_cast<unsigned char>(rest[0]));
+    return handle([=](app::TForm1& f) { f.infopanelKeyUp(code, modifiers); });
+  }
+
+  void print_effects() {
+    for (const app::Effect& effect : platform_.take_effects()) {
+      out_ << effect_json(effect) << "\n";
+    }
+  }
+
+  void print_state() {
+    const app::TForm1& f = *form_;
+    JsonBuilder controls;
+    for (std::size_t i = 0; i < app::kControlCount; ++i) {
+      const auto control = static_cast<Control>(i);
+      const app::ControlState& s = f.control_state(control);
+      controls.raw(app::control_name(control),
+                   JsonBuilder(JsonBuilder::Kind::Array)
+                       .number_item(s.bounds.left)
+                       .number_item(s.bounds.top)
+                       .number_item(s.bounds.width)
+                       .number_item(s.bounds.height)
+                       .raw_item(s.visibility == app::Visibility::Shown ? "true" : "false")
+                       .str());
+    }
+    JsonBuilder colours;
+    for (Control label : app::kLinkLabels) {
+      colours.utf8(app::control_name(label), rgb_hex(f.label_colour(label)));
+    }
+    const JsonBuilder state =
+        JsonBuilder()
+            .number("view_mode", f.view_mode)
+            .number("current_category", f.current_category)
+            .number("current_element", f.current_element)
+            .number("hover_category", f.hover_category)
+            .number("hover_element", f.hover_element)
+            .number("archive_issue", f.archive_issue)
+            .text("issue_label", f.issue_label)
+            .text("caption", f.caption())
+            .number("categories", static_cast<std::int64_t>(f.categories_.size()))
+            .boolean("no_select", f.no_select() == app::Selection::On)
+            .number("list_scroll", f.list_scroll_position())
+            .raw("controls", controls.str())
+            .raw("label_colours", colours.str());
+    out_ << JsonBuilder().raw("state", state.str()).str() << "\n";
+  }
+
+  void write_shots() {
+    if (!options_.shots || !form_) return;
+    const std::pair<Control, const char*> boxes[] = {{Control::menukategorii, "bar"},
+                                                     {Control::menupanel, "list"},
+                                                     {Control::tytulowypanel, "title"}};
+    for (const auto& [control, name] : boxes) {
+      const auto& refreshed = platform_.refreshed_paint_boxes;
+      if (std::find(refreshed.begin(), refreshed.end(), control) == refreshed.end()) continue;
+      char file[32];
+      std::snprintf(file, sizeof file, "%03zu-%s.png", event_number_, name);
+      gfx::write_png(form_->paint_box(control),
+                     (std::filesystem::path(*options_.shots) / file).string());
+    }
+  }
+
+  const Options& options_;
+  std::ostream& out_;
+  app::RecordingPlatform platform_;
+  std::unique_ptr<app::TForm1> form_;
+  std::size_t event_number_ = 0;
+};
+
+std::optional<Options> parse_options(const Arguments& args) {
+  Options options;
+  bool have_script = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool has_value = i + 1 < args.size();
+    if (arg == "--shots" && has_value) {
+      options.shots = args[++i];
+    } else if (arg == "--decimal" && has_value) {
+      if (!(options.decimal = separator_argument(args[++i]))) return std::nullopt;
+    } else if (arg == "--thousands" && has_value) {
+      if (!(options.thousands = separator_argument(args[++i]))) return std::nullopt;
+    } else if (arg == "--facts" && has_value) {
+      options.facts = args[++i];
+    } else if (!have_script && (arg == "-" || arg.rfind("--", 0) != 0)) {
+      options.script = arg;
+      have_script = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+std::optional<std::string> read_all(const std::string& path) {
+  if (path == "-") {
+    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+int run_replay(const Arguments& args) {
+  const std::optional<Options> options = parse_options(args);
+  if (!options) {
+    std::cerr << "usage: cdmenu-tool replay [--shots DIR] [--decimal C] [--thousands C] "
+                 "[--facts FILE] [SCRIPT|-]\n";
+    return 2;
+  }
+  const std::optional<std::string> script = read_all(options->script);
+  if (!script) {
+    std::cerr << "cdmenu-tool replay: cannot read " << options->script << "\n";
+    return 2;
+  }
+  if (options->shots) std::filesystem::create_directories(*options->shots);
+  Replay replay(*options, std::cout);
+  if (options->facts) {
+    std::string error;
+    const std::optional<tester::SystemFacts> facts = read_facts_file(*options->facts, error);
+    if (!facts) {
+      std::cerr << "cdmenu-tool replay: " << *options->facts << ": " << error << "\n";
+      return 2;
+    }
+    replay.set_facts(*facts);
+  }
+  return replay.run(read_script(*script));
+}
+
+}  // namespace cdmenu::tool
