@@ -1,0 +1,37 @@
+#include "gui/boxes.hpp"
+
+#include <wx/msgdlg.h>
+
+#include "gui/trace.hpp"
+#include "text/cp1250.hpp"
+
+namespace cdmenu::gui {
+
+wxString wx_text(std::string_view cp1250) { return wxString::FromUTF8(text::to_utf8(cp1250)); }
+
+std::string cp1250_text(const wxString& text) {
+  const wxScopedCharBuffer utf8 = text.utf8_str();
+  return text::from_utf8(std::string_view(utf8.data(), utf8.length()));
+}
+
+namespace {
+
+void show_box(wxWindow* parent, const std::string& text, long icon) {
+  if (parent != nullptr && !parent->IsShown()) parent = nullptr;
+  wxMessageDialog box(parent, wx_text(text), kApplicationTitle, wxOK | icon | wxCENTRE);
+  box.ShowModal();
+}
+
+}  // namespace
+
+void show_message_box(wxWindow* parent, const std::string& text) {
+  Trace::instance().write("message", {{"text", text}});
+  show_box(parent, text, wxICON_NONE);
+}
+
+void show_error_box(wxWindow* parent, const std::string& text) {
+  Trace::instance().write("error", {{"text", text}});
+  show_box(parent, text, wxICON_ERROR);
+}
+
+}  // namespace cdmenu::gui

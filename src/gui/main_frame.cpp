@@ -1,0 +1,293 @@
+#include "gui/main_frame.hpp"
+
+#include <wx/menu.h>
+#include <wx/nativewin.h>
+#include <wx/panel.h>
+
+#include <chrono>
+
+#include "gui/fonts.hpp"
+#include "gui/trace.hpp"
+
+namespace cdmenu::gui {
+
+using app::Control;
+
+namespace {
+
+const wxColour kStripGrey(0x5B, 0x5B, 0x5B);
+const wxColour kLabelGrey(0xAA, 0xAA, 0xAA);
+constexpr int kKopiuj = wxID_HIGHEST + 1;
+
+bool is_label(Control c) {
+  for (Control l : app::kLinkLabels) {
+    if (l == c) return true;
+  }
+  return c == Control::Label1 || c == Control::Label2;
+}
+
+std::int64_t epoch_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+MainFrame::MainFrame(const platform::DiscFs& disc)
+    : wxFrame(nullptr, wxID_ANY, kApplicationTitle, wxDefaultPosition, wxDefaultSize,
+              wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN),
+      disc_(disc) {
+  SetOwnBackgroundColour(*wxWHITE);
+  SetOwnFont(control_font(11, false, "MS Sans Serif"));
+  SetClientSize(792, 569);
+  // The least client area of the design (800 x 596 with the frame of the design's system).
+  SetMinClientSize(wxSize(792, 569));
+  create_controls();
+  bind_events();
+}
+
+MainFrame::~MainFrame() {
+  form_ = nullptr;
+  DestroyChildren();  // the page view's widget goes before the page view
+}
+
+void MainFrame::attach(app::TForm1* form) { form_ = form; }
+
+PaintBoxControl* MainFrame::paint_box(Control c) const {
+  switch (c) {
+    case Control::logos:
+    case Control::menukategorii:
+    case Control::menupanel:
+    case Control::tytulowypanel:
+      return static_cast<PaintBoxControl*>(control(c));
+    default:
+      return nullptr;
+  }
+}
+
+LabelControl* MainFrame::label(Control c) const {
+  return is_label(c) ? static_cast<LabelControl*>(control(c)) : nullptr;
+}
+
+void MainFrame::create_controls() {
+  auto set = [this](Control c, wxWindow* w) { controls_[static_cast<std::size_t>(c)] = w; };
+  const wxFont label_font = pixel_font(12, true, "Arial");
+  const wxFont edit_font = control_font(11, false, "Arial");
+
+  // In the order of the design table; later windows lie over earlier ones.
+  set(Control::logos, new PaintBoxControl(this, {0, 0}, {300, 40}));
+
+  zamaska_ = new wxPanel(this, wxID_ANY, {352, 144}, {185, 41}, wxBORDER_NONE | wxTAB_TRAVERSAL);
+  zamaska_->SetOwnBackgroundColour(kStripGrey);  // not for the edit and the combo box
+  set(Control::zamaska, zamaska_);
+  auto* label2 = new LabelControl(zamaska_, wxString::FromUTF8("nazwa:"), {312, 14}, {40, 15}, label_font);
+  label2->set_text_colour(*wxWHITE);
+  set(Control::Label2, label2);
+  szukaj_edit_ = new wxTextCtrl(zamaska_, wxID_ANY, wxEmptyString, {360, 11}, {153, 22},
+                                wxBORDER_SIMPLE);
+  szukaj_edit_->SetFont(edit_font);
+  set(Control::szukaj_edit, szukaj_edit_);
+  auto* label1 = new LabelControl(zamaska_, wxString::FromUTF8("licencja:"), {536, 14}, {47, 15}, label_font);
+  label1->set_text_colour(*wxWHITE);
+  set(Control::Label1, label1);
+  const wxString design_items[] = {wxString::FromUTF8("dowolna")};
+  szukaj_status_ = new wxComboBox(zamaska_, wxID_ANY, wxEmptyString, {584, 11}, {113, 22}, 1,
+                                  design_items, wxCB_DROPDOWN);
+  szukaj_status_->SetFont(edit_font);
+  set(Control::szukaj_status, szukaj_status_);
+  szukaj_button_ = new ImageControl(zamaska_, {704, 12}, {78, 20});
+  set(Control::szukaj_button, szukaj_button_);
+
+  auto* bar = new PaintBoxControl(this, {0, 40}, {790, 33});
+  bar->Hide();
+  set(Control::menukategorii, bar);
+  auto* list = new PaintBoxControl(this, {0, 73}, {190, 440});
+  list->Hide();
+  set(Control::menupanel, list);
+  // The scroll bar in a window of its own, so that it lies over the program list.
+  auto* holder = new wxWindow(this, wxID_ANY, {280, 152}, {16, 121}, wxBORDER_NONE);
+  skrollisty_ = new wxScrollBar(holder, wxID_ANY, {0, 0}, {16, 121}, wxSB_VERTICAL);
+  skrollisty_->SetScrollbar(0, 1, 101, 1);
+  holder->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    skrollisty_->SetSize(e.GetSize());
+  });
+  holder->Hide();
+  set(Control::skrollisty, holder);
+  auto* title = new PaintBoxControl(this, {232, 80}, {553, 44});
+  title->Hide();
+  set(Control::tytulowypanel, title);
+
+  PageEvents events;
+  events.link = [this](const std::string& href) {
+    handle_later([href](app::TForm1& f) { f.infopanelHotSpotClick(href); });
+  };
+  events.submit = [this](const std::string& action, const std::vector<std::string>& fields) {
+    handle_later([action, fields](app::TForm1& f) { f.infopanelFormSubmit(action, fields); });
+  };
+  events.key_up = [this](int key, bool ctrl, bool shift, bool alt) {
+    handle_later([=](app::TForm1& f) { f.infopanelKeyUp(key, app::Modifiers{ctrl, shift, alt}); });
+  };
+  events.right_click = [this] {
+    handle_later([](app::TForm1& f) { f.infopanelRightClick(); });
+  };
+  events.mouse_move = [this] {
+    if (move_pending_) return;  // one move at a time is enough: the handler has no position
+    move_pending_ = true;
+    handle_later([this](app::TForm1& f) {
+      move_pending_ = false;
+      f.infopanelMouseMove();
+    });
+  };
+  events.loaded = [this] { CallAfter([this] { on_page_shown(); }); };
+  events.links = [this](const std::string& json) {
+    const wxPoint origin = infopanel_->ClientToScreen(wxPoint(0, 0));
+    Trace::instance().write("page_links", {{"x", origin.x}, {"y", origin.y}, {"links", Trace::Json{json}}});
+  };
+  page_view_ = std::make_unique<PageView>(PageViewKind::Info, disc_, std::move(events));
+  infopanel_ = new wxNativeWindow(this, wxID_ANY, page_view_->widget());
+  infopanel_->SetSize(252, 280, 500, 220);
+  set(Control::infopanel, infopanel_);
+
+  dol_ = new wxPanel(this, wxID_ANY, {480, 200}, {185, 41}, wxBORDER_NONE);
+  dol_->SetOwnBackgroundColour(kStripGrey);
+  set(Control::dol, dol_);
+  struct LinkLabel {
+    Control control;
+    const char* caption;
+    wxPoint pos;
+    wxSize size;
+  };
+  const LinkLabel link_labels[] = {
+      {Control::home_label, "strona startowa", {216, 544}, {91, 15}},
+      {Control::archi_label, "archiwum cd", {384, 544}, {74, 15}},
+      {Control::wwydaniu_label, "wydania archiwalne", {576, 544}, {113, 15}},
+      {Control::redakcja_label, "redakcja", {656, 544}, {50, 15}},
+      {Control::pomoc_label, "pomoc", {744, 544}, {39, 15}},
+  };
+  for (const LinkLabel& l : link_labels) {
+    auto* label = new LabelControl(dol_, wxString::FromUTF8(l.caption), l.pos, l.size, label_font);
+    label->set_text_colour(kLabelGrey);
+    set(l.control, label);
+  }
+}
+
+void MainFrame::bind_events() {
+  Bind(wxEVT_SIZE, &MainFrame::on_size, this);
+  Bind(wxEVT_CLOSE_WINDOW, &MainFrame::on_close, this);
+  Bind(wxEVT_MOTION, [this](wxMouseEvent&) { handle([](app::TForm1& f) { f.FormMouseMove(); }); });
+
+  // Presses: any button, a double click counting as a second press (as VCL's OnMouseDown).
+  auto on_press = [](wxWindow* w, auto handler) {
+    for (auto type : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MIDDLE_DOWN, wxEVT_LEFT_DCLICK,
+                      wxEVT_RIGHT_DCLICK, wxEVT_MIDDLE_DCLICK}) {
+      w->Bind(type, [handler](wxMouseEvent& e) {
+        handler(e);
+        e.Skip();
+      });
+    }
+  };
+
+  control(Control::logos)->Bind(wxEVT_MOTION, [this](wxMouseEvent&) {
+    handle([](app::TForm1& f) { f.logosMouseMove(); });
+  });
+  control(Control::menukategorii)->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+    handle([&](app::TForm1& f) { f.menukategoriiMouseMove(e.GetX(), e.GetY()); });
+  });
+  on_press(control(Control::menukategorii), [this](wxMouseEvent&) {
+    handle([](app::TForm1& f) { f.menukategoriiMouseDown(); });
+  });
+  control(Control::menupanel)->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+    handle([&](app::TForm1& f) { f.menupanelMouseMove(e.GetX(), e.GetY()); });
+  });
+  on_press(control(Control::menupanel), [this](wxMouseEvent&) {
+    handle([](app::TForm1& f) { f.menupanelMouseDown(); });
+  });
+  control(Control::tytulowypanel)->Bind(wxEVT_MOTION, [this](wxMouseEvent&) {
+    handle([](app::TForm1& f) { f.tytulowypanelMouseMove(); });
+  });
+  on_press(control(Control::tytulowypanel), [this](wxMouseEvent& e) {
+    handle([&](app::TForm1& f) { f.tytulowypanelMouseDown(e.GetX(), e.GetY()); });
+  });
+
+  for (Control l : app::kLinkLabels) {
+    wxWindow* w = control(l);
+    w->Bind(wxEVT_ENTER_WINDOW, [this, l](wxMouseEvent&) {
+      handle([l](app::TForm1& f) { f.label_mouse_enter(l); });
+    });
+    w->Bind(wxEVT_LEAVE_WINDOW, [this, l](wxMouseEvent&) {
+      handle([l](app::TForm1& f) { f.label_mouse_leave(l); });
+    });
+    on_press(w, [this, l](wxMouseEvent&) {
+      handle([l](app::TForm1& f) {
+        switch (l) {
+          case Control::home_label: f.home_labelMouseDown(); break;
+          case Control::archi_label: f.archi_labelMouseDown(); break;
+          case Control::wwydaniu_label: f.wwydaniu_labelMouseDown(); break;
+          case Control::redakcja_label: f.redakcja_labelMouseDown(); break;
+          case Control::pomoc_label: f.pomoc_labelMouseDown(); break;
+          default: break;
+        }
+      });
+    });
+  }
+
+  szukaj_button_->on_click = [this] { handle([](app::TForm1& f) { f.szukaj_buttonClick(); }); };
+
+  // Every kind of scroll (line, page, thumb, ends) reports the new position.
+  for (auto type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP,
+                    wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN,
+                    wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED}) {
+    skrollisty_->Bind(type, [this](wxScrollEvent& e) {
+      const int position = e.GetPosition();
+      if (position == last_scroll_position) return;
+      last_scroll_position = position;
+      handle([position](app::TForm1& f) { f.skrollistyScroll(position); });
+    });
+  }
+
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { handle([](app::TForm1& f) { f.Kopiuj1Click(); }); },
+       kKopiuj);
+}
+
+void MainFrame::open_popup_menu() {
+  wxMenu menu;
+  menu.Append(kKopiuj, wxString::FromUTF8("Kopiuj"));
+  PopupMenu(&menu, ScreenToClient(wxGetMousePosition()));
+}
+
+void MainFrame::on_size(wxSizeEvent& event) {
+  event.Skip(false);
+  const wxSize size = GetClientSize();
+  if (form_ == nullptr || size == handled_size_) return;
+  handled_size_ = size;
+  handle([](app::TForm1& f) { f.FormResize(); });
+}
+
+void MainFrame::show_first_time() {
+  CentreOnScreen();
+  handled_size_ = GetClientSize();
+  handle([](app::TForm1& f) { f.FormResize(); });
+  Show();
+  const wxPoint origin = ClientToScreen(wxPoint(0, 0));
+  Trace::instance().write("window", {{"x", origin.x}, {"y", origin.y},
+                                      {"width", GetClientSize().x}, {"height", GetClientSize().y}});
+}
+
+void MainFrame::on_page_shown() {
+  Trace& trace = Trace::instance();
+  if (!trace.on()) return;
+  trace.write("page_shown", {{"first", !first_page_shown_}, {"epoch_ns", epoch_ns()}});
+  first_page_shown_ = true;
+  page_view_->request_links();
+}
+
+void MainFrame::on_close(wxCloseEvent&) {
+  handle([](app::TForm1& f) { f.FormClose(); });
+  Trace::instance().write("closed");
+  form_ = nullptr;
+  if (on_closed) on_closed();
+  Destroy();
+}
+
+}  // namespace cdmenu::gui

@@ -1,0 +1,41 @@
+#pragma once
+// What the page view does to a page before the web engine sees it (design: "The page view").
+// No toolkit here: these are pure functions over Windows-1250 bytes, tested without a screen.
+//
+// - Pictures: every `src` and `background` attribute of every tag is resolved by the page
+//   view's path rules (pages::resolve_page_path) into a program path, and replaced by an
+//   absolute URL of our scheme that names that program path. The web engine would otherwise
+//   apply web rules to "\cdmenu\maska.gif" first. Link `href`s are left exactly as written.
+// - URLs of our scheme: "cdmenu-file:///" followed by the program path's Windows-1250 bytes,
+//   every byte but ASCII letters, digits, "-", ".", "_" and "~" written as %XX. So the
+//   URL carries the program path unchanged and the scheme handler hands it to DiscFs.
+//   ("/" is encoded too: the path after "cdmenu-file:///" is one opaque piece.)
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace cdmenu::gui {
+
+inline constexpr std::string_view kScheme = "cdmenu-file";
+
+// The URL of our scheme that names a program path.
+std::string url_of_program_path(std::string_view program_path);
+// The program path an URL of our scheme names (its query and fragment dropped); nothing
+// (false) for any other URL.
+bool program_path_of_url(std::string_view url, std::string& program_path);
+
+// Replaces the value of every `src` and `background` attribute (names compared without
+// regard to case; values quoted or not; character references &amp; &lt; &gt; &quot; &#N;
+// &#xN; decoded first) by "to_url(value)", written in double quotes. Empty values, comments
+// and the contents of <script>, <style>, <textarea>, <xmp> and <plaintext> are left alone.
+std::string rewrite_pictures(std::string_view page,
+                             const std::function<std::string(std::string_view)>& to_url);
+
+// The page shown for a picture followed as a link: the picture alone.
+std::string picture_page(std::string_view picture_url);
+
+// The MIME type our scheme serves a file name with (by its extension, case ignored).
+std::string_view mime_type_of(std::string_view file_name);
+
+}  // namespace cdmenu::gui

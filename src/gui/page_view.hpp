@@ -1,0 +1,103 @@
+#pragma once
+// The page view (design: "The page view"; Part 4.1 "The page views"): a WebKitGTK view of
+// ours on an EPHEMERAL web context (no cache, cookie, history or local storage is written
+// anywhere), with our URI scheme serving the disc's files and a script of ours in every page.
+//
+// Pages are Windows-1250 bytes. Before a page is loaded its picture references are rewritten
+// by the path rules into URLs of our scheme (page_html.hpp); then it is mapped to Unicode
+// with the lossless table and loaded as UTF-8. Every navigation that the program did not
+// start is vetoed. The view's events are handed to the owner as they come, from inside the
+// web engine's callbacks: the owner must defer its handlers (the wx front end uses CallAfter).
+//
+// GTK and WebKit only; the wx front end embeds widget() with wxNativeWindow.
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/disc_fs.hpp"
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace cdmenu::gui {
+
+enum class PageViewKind {
+  Info,    // `infopanel`: links not underlined, preformatted text in Arial, vertical scroll
+           // bar only, link clicks and form submissions reported, copying the program's
+  Tester,  // `displej`: links underlined, preformatted text in Courier New, both scroll
+           // bars, selectable, anchors followed, nothing else
+};
+
+// Texts are Windows-1250 (mapped back from the page's Unicode).
+struct PageEvents {
+  std::function<void(const std::string& href)> link;
+  std::function<void(const std::string& action, const std::vector<std::string>& fields)> submit;
+  std::function<void(int key, bool ctrl, bool shift, bool alt)> key_up;
+  std::function<void()> right_click;
+  std::function<void()> mouse_move;
+  // A page has been loaded and shown (load-finished of the web view).
+  std::function<void()> loaded;
+  // The page's links and their places in the view, a JSON array (answer to request_links).
+  std::function<void(const std::string& json)> links;
+};
+
+class PageView {
+ public:
+  // The web context is made once per process, for the disc at cd_root.
+  PageView(PageViewKind kind, const platform::DiscFs& disc, PageEvents events);
+  ~PageView();
+  PageView(const PageView&) = delete;
+  PageView& operator=(const PageView&) = delete;
+
+  GtkWidget* widget() const;
+
+  // `\x` paths of a page resolve under the server root (Part 4.1); "" for none.
+  void set_server_root(const std::string& server_root) { server_root_ = server_root; }
+  // The page replaces the one shown; relative references resolve against base's folder.
+  void load_page(const std::string& page, const std::string& base);
+  // The file (a program path) replaces the page; FileOpenError when it cannot be read.
+  void load_file(const std::string& program_path);
+  // The picture (a program path) alone as the page.
+  void show_picture(const std::string& program_path);
+  void scroll_to_anchor(const std::string& name);
+  // Scroll position in pixels; a page still loading is scrolled when it has loaded.
+  void set_position(int position);
+  // NoSelect: on, nothing can be selected and the selection is dropped.
+  void set_no_select(bool on);
+  bool no_select() const { return no_select_; }
+  // The selection: its length in characters and its text (UTF-8).
+  int selection_length() const;
+  const std::string& selection_utf8() const { return selection_; }
+  // Asks the page for its links (answered through PageEvents::links).
+  void request_links();
+  bool loading() const { return !last_uri_.empty(); }
+
+  // Used by the C callbacks.
+  struct Callbacks;
+  friend struct Callbacks;
+
+ private:
+  void load_html(const std::string& html_utf8, const std::string& base_program_path);
+  void run_script(const std::string& script);
+
+  PageViewKind kind_;
+  const platform::DiscFs& disc_;
+  PageEvents events_;
+  WebKitWebView* view_ = nullptr;
+  std::string server_root_;
+  std::string selection_;
+  bool no_select_ = false;
+  std::set<std::string> issued_;  // base URLs of our loads whose page has not come yet
+  std::string last_uri_;          // the base URL of the last load, until it has shown
+  unsigned long loads_ = 0;
+  int pending_position_ = -1;
+  struct StyleSheets;
+  std::unique_ptr<StyleSheets> sheets_;
+};
+
+}  // namespace cdmenu::gui

@@ -1,0 +1,145 @@
+#include "gui/widgets.hpp"
+
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/image.h>
+
+namespace cdmenu::gui {
+
+wxColour colour_of_rgb(std::uint32_t rgb) {
+  return wxColour(static_cast<unsigned char>((rgb >> 16) & 0xFF),
+                  static_cast<unsigned char>((rgb >> 8) & 0xFF),
+                  static_cast<unsigned char>(rgb & 0xFF));
+}
+
+wxBitmap bitmap_of(const std::uint32_t* pixels, int width, int height, std::size_t stride) {
+  if (width <= 0 || height <= 0) return wxBitmap();
+  wxImage image(width, height, false);
+  unsigned char* out = image.GetData();
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * stride;
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = row[x];
+      *out++ = static_cast<unsigned char>((p >> 16) & 0xFF);
+      *out++ = static_cast<unsigned char>((p >> 8) & 0xFF);
+      *out++ = static_cast<unsigned char>(p & 0xFF);
+    }
+  }
+  return wxBitmap(image, 24);
+}
+
+// ---- PaintBoxControl -----------------------------------------------------------------------------
+
+PaintBoxControl::PaintBoxControl(wxWindow* parent, const wxPoint& pos, const wxSize& size) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Create(parent, wxID_ANY, pos, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE);
+  Bind(wxEVT_PAINT, &PaintBoxControl::on_paint, this);
+}
+
+void PaintBoxControl::invalidate() {
+  dirty_ = true;
+  Refresh(false);
+}
+
+void PaintBoxControl::on_paint(wxPaintEvent&) {
+  wxPaintDC dc(this);
+  if (dirty_ && source_) {
+    const gfx::Bitmap32* buffer = source_();
+    if (buffer != nullptr && !buffer->empty()) {
+      bitmap_ = bitmap_of(buffer->pixels().data(), buffer->width(), buffer->height(),
+                          static_cast<std::size_t>(buffer->width()));
+    } else {
+      bitmap_ = wxBitmap();
+    }
+    dirty_ = false;
+  }
+  const wxSize size = GetClientSize();
+  const int bw = bitmap_.IsOk() ? bitmap_.GetWidth() : 0;
+  const int bh = bitmap_.IsOk() ? bitmap_.GetHeight() : 0;
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(*wxWHITE_BRUSH);
+  if (bw < size.x) dc.DrawRectangle(bw, 0, size.x - bw, size.y);
+  if (bh < size.y) dc.DrawRectangle(0, bh, std::min(bw, size.x), size.y - bh);
+  if (bitmap_.IsOk()) dc.DrawBitmap(bitmap_, 0, 0, false);
+}
+
+// ---- LabelControl --------------------------------------------------------------------------------
+
+LabelControl::LabelControl(wxWindow* parent, const wxString& text, const wxPoint& pos,
+                           const wxSize& size, const wxFont& font, bool centred)
+    : text_(text), centred_(centred) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Create(parent, wxID_ANY, pos, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE);
+  SetFont(font);
+  Bind(wxEVT_PAINT, &LabelControl::on_paint, this);
+}
+
+void LabelControl::set_text(const wxString& text) {
+  text_ = text;
+  Refresh(false);
+}
+
+void LabelControl::set_text_colour(const wxColour& colour) {
+  text_colour_ = colour;
+  Refresh(false);
+}
+
+void LabelControl::set_background(const wxColour& colour) {
+  background_ = colour;
+  opaque_ = true;
+  Refresh(false);
+}
+
+void LabelControl::on_paint(wxPaintEvent&) {
+  wxPaintDC dc(this);
+  const wxSize size = GetClientSize();
+  const wxColour back = opaque_ ? background_ : GetParent()->GetBackgroundColour();
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(back));
+  dc.DrawRectangle(0, 0, size.x, size.y);
+  dc.SetFont(GetFont());
+  dc.SetTextForeground(text_colour_);
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  if (centred_) {
+    dc.DrawLabel(text_, wxRect(0, 0, size.x, size.y), wxALIGN_CENTER);
+  } else {
+    dc.DrawText(text_, 0, 0);
+  }
+}
+
+// ---- ImageControl --------------------------------------------------------------------------------
+
+ImageControl::ImageControl(wxWindow* parent, const wxPoint& pos, const wxSize& size) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Create(parent, wxID_ANY, pos, size, wxBORDER_NONE);
+  Bind(wxEVT_PAINT, &ImageControl::on_paint, this);
+  Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) {
+    pressed_ = true;
+    CaptureMouse();
+  });
+  Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+    if (HasCapture()) ReleaseMouse();
+    const bool click = pressed_ && wxRect(GetClientSize()).Contains(event.GetPosition());
+    pressed_ = false;
+    if (click && on_click) on_click();
+  });
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { pressed_ = false; });
+}
+
+void ImageControl::set_image(const std::vector<std::uint32_t>& pixels, int width, int height) {
+  if (pixels.size() >= static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    bitmap_ = bitmap_of(pixels.data(), width, height, static_cast<std::size_t>(width));
+  }
+  Refresh(false);
+}
+
+void ImageControl::on_paint(wxPaintEvent&) {
+  wxPaintDC dc(this);
+  const wxSize size = GetClientSize();
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(GetParent()->GetBackgroundColour()));
+  dc.DrawRectangle(0, 0, size.x, size.y);
+  if (bitmap_.IsOk()) dc.DrawBitmap(bitmap_, 0, 0, false);
+}
+
+}  // namespace cdmenu::gui

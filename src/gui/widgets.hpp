@@ -1,0 +1,78 @@
+#pragma once
+// The small controls of the main window that wxWidgets has no exact match for: paint boxes
+// showing the program's 32-bit buffers pixel for pixel, labels drawn in their own window (so
+// that they see the pointer enter and leave, as VCL labels do), and the image control of the
+// search button.
+
+#include <wx/bitmap.h>
+#include <wx/window.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "gfx/bitmap32.hpp"
+
+namespace cdmenu::gui {
+
+// The wx colour of 0xRRGGBB (the alpha byte, if any, is ignored).
+wxColour colour_of_rgb(std::uint32_t rgb);
+// A picture of A, R, G, B pixels, row by row, as a wxBitmap of the same size, one to one
+// (alpha ignored: the paint boxes show their buffers' colours).
+wxBitmap bitmap_of(const std::uint32_t* pixels, int width, int height, std::size_t stride);
+
+// A paint box: shows its buffer at (0, 0) exactly, no scaling or smoothing; a buffer smaller
+// than the control leaves white around it, a larger one is cut at the control's edges.
+class PaintBoxControl : public wxWindow {
+ public:
+  PaintBoxControl(wxWindow* parent, const wxPoint& pos, const wxSize& size);
+  // Where the pixels come from (asked at the next paint after invalidate()).
+  void set_source(std::function<const gfx::Bitmap32*()> source) { source_ = std::move(source); }
+  // The buffer has changed: convert it again and redraw.
+  void invalidate();
+
+ private:
+  void on_paint(wxPaintEvent& event);
+
+  std::function<const gfx::Bitmap32*()> source_;
+  wxBitmap bitmap_;
+  bool dirty_ = true;
+};
+
+// A label: its text in its font and colour on its background colour, at its top-left corner
+// or centred. Transparent labels take their parent's colour.
+class LabelControl : public wxWindow {
+ public:
+  LabelControl(wxWindow* parent, const wxString& text, const wxPoint& pos, const wxSize& size,
+               const wxFont& font, bool centred = false);
+  void set_text(const wxString& text);
+  void set_text_colour(const wxColour& colour);
+  // An opaque background; without it the label shows its parent's colour.
+  void set_background(const wxColour& colour);
+
+ private:
+  void on_paint(wxPaintEvent& event);
+
+  wxString text_;
+  wxColour text_colour_ = *wxBLACK;
+  wxColour background_;
+  bool opaque_ = false;
+  bool centred_;
+};
+
+// The search button: an image at its top-left corner, scale 1; a click (press and release
+// over it with the left button) calls on_click.
+class ImageControl : public wxWindow {
+ public:
+  ImageControl(wxWindow* parent, const wxPoint& pos, const wxSize& size);
+  void set_image(const std::vector<std::uint32_t>& pixels, int width, int height);
+  std::function<void()> on_click;
+
+ private:
+  void on_paint(wxPaintEvent& event);
+
+  wxBitmap bitmap_;
+  bool pressed_ = false;
+};
+
+}  // namespace cdmenu::gui
