@@ -3,47 +3,12 @@
 #include <optional>
 #include <string_view>
 
-#include "text/cp1250.hpp"
+#include "pages/archive_pages.hpp"
 #include "text/errors.hpp"
 #include "text/numbers.hpp"
 
 namespace cdmenu::search {
 namespace {
-
-// ---- pieces of the archive pages ------------------------------------------------------------
-// TODO(search): take these from pages/archive_pages.hpp once it is in the tree.
-
-std::string archive_title() {
-  return "<font color=\"#aaaaaa\" size=\"+2\"><b>ARCHIWUM</b></font><br>";
-}
-
-std::string archive_link_bar() {
-  return text::from_utf8(
-      "<table cellspacing=\"1\" cellpadding=\"3\" bgcolor=\"#880000\" border=\"0\"><tr><td> "
-      "&nbsp;<a href=\"x:powrot\"><font color=\"#ffffff\">powrót do bieżącego wydania</font></a> "
-      "</td><td> &nbsp;<a href=\"x:newszuk\"><font color=\"#ffffff\">nowe "
-      "wyszukiwanie</font></a> </td></tr></table>");
-}
-
-std::string single_issue_heading(std::string_view name) {
-  return "<font size=\"+2\" color=\"#dddddd\">   &nbsp;<b>" + std::string(name) + "</b></font><br>";
-}
-
-// The search of all issues closes its tags in the other order; pages show the same.
-std::string all_issues_heading(std::string_view name) {
-  return "<font size=\"+2\" color=\"#dddddd\">   &nbsp;<b>" + std::string(name) + "</font></b><br>";
-}
-
-std::string_view archive_issue_name(std::string_view line) {
-  return line.substr(0, line.find(';'));
-}
-
-std::string archive_issue_catalogue_file(std::string_view line) {
-  const std::size_t separator = line.find(';');
-  const std::string_view base =
-      separator == std::string_view::npos ? std::string_view() : line.substr(separator + 1);
-  return "cdmenu\\archiwum\\" + std::string(base) + ".xml";
-}
 
 // ---- the search ----------------------------------------------------------------------------
 
@@ -67,7 +32,7 @@ std::optional<std::string> search_issue(ArchiveSearchHost& host, std::int32_t is
   host.set_archive_issue(issue);
   const std::string& line = host.archive_index()[static_cast<std::size_t>(issue)];
   catalogue::CatalogueHost& model = host.catalogue_host();
-  if (!catalogue::load_catalogue(model, archive_issue_catalogue_file(line))) return std::nullopt;
+  if (!catalogue::load_catalogue(model, pages::archive_catalogue_file(line))) return std::nullopt;
   query.links = LinkForm::Archive{issue};
   return search_catalogue(host.holder(), model.disc(), model.categories(), query);
 }
@@ -77,7 +42,7 @@ std::string search_one_issue(ArchiveSearchHost& host, std::int32_t issue,
   const auto hits = search_issue(host, issue, query);
   if (!hits || !has_hits(*hits)) return {};
   const std::string& line = host.archive_index()[static_cast<std::size_t>(issue)];
-  return single_issue_heading(archive_issue_name(line)) + *hits;
+  return pages::single_issue_heading(pages::archive_issue_name(line)) + *hits;
 }
 
 std::string search_all_issues(ArchiveSearchHost& host, const SearchQuery& query) {
@@ -89,7 +54,7 @@ std::string search_all_issues(ArchiveSearchHost& host, const SearchQuery& query)
     if (!hits) continue;
     *hits += "<br><br>";
     if (!has_hits(*hits)) continue;
-    page += all_issues_heading(archive_issue_name(host.archive_index()[i]));
+    page += pages::all_issues_heading(pages::archive_issue_name(host.archive_index()[i]));
     page += *hits;
   }
   return page;
@@ -138,10 +103,10 @@ std::string run_archive_search(ArchiveSearchHost& host, const ArchiveForm& form)
   query.licence = licence_of(host, form.licence_index);
   query.descriptions = form.descriptions;
 
-  std::string page = archive_title() + archive_link_bar() + "<br><br>";
+  std::string page = pages::archive_title() + pages::archive_link_bar(pages::Trailing::Breaks);
   page += form.issue == 0 ? search_all_issues(host, query)
                           : search_one_issue(host, form.issue - 1, query);
-  page += archive_link_bar();
+  page += pages::archive_link_bar(pages::Trailing::None);
   return page;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "pages/program_page.hpp"
 #include "platform/disc_fs.hpp"
 #include "tester/requirements.hpp"
 #include "text/cp1250.hpp"
@@ -27,7 +28,6 @@ enum Macro : std::size_t {
   kDriveLines = 7,
 };
 
-constexpr std::int64_t kKilobyte = std::int64_t{1} << 10;
 constexpr std::int64_t kMegabyte = std::int64_t{1} << 20;
 constexpr std::int64_t kGigabyte = std::int64_t{1} << 30;
 constexpr std::int64_t kTerabyte = std::int64_t{1} << 40;
@@ -64,15 +64,6 @@ static_assert(std::size(kKinds) == static_cast<std::size_t>(WindowsKind::other) 
 
 Verdict both(Verdict a, Verdict b) {
   return a == Verdict::Met && b == Verdict::Met ? Verdict::Met : Verdict::NotMet;
-}
-
-// TODO(tester): pages::size_text of pages/program_page.hpp, once it is in the tree, writes
-// the same text for the program page.
-std::string installer_size_text(std::int64_t size, text::NumberSeparators separators) {
-  if (size < 0) return "brak pliku";
-  if (size < kKilobyte) return std::to_string(size) + " B";
-  if (size < kMegabyte) return text::format_fixed2(size, kKilobyte, separators) + " kB";
-  return text::format_fixed2(size, kMegabyte, separators) + " MB";
 }
 
 std::string running_system_text(const SystemFacts& facts) {
@@ -143,7 +134,7 @@ std::int64_t list_drives(pages::TemplateHolder& holder, const SystemFacts& facts
 Verdict test_installer(pages::TemplateHolder& holder, const std::string& stated,
                        std::int64_t largest_free, text::NumberSeparators separators) {
   const std::int64_t size = text::str_to_int64(stated);
-  holder.set_value(kInstallerSize, installer_size_text(size, separators));
+  holder.set_value(kInstallerSize, pages::size_text(size, separators));
   return size > largest_free ? Verdict::NotMet : Verdict::Met;
 }
 
