@@ -8,6 +8,7 @@
 
 #include "gui/fonts.hpp"
 #include "gui/trace.hpp"
+#include "text/cp1250.hpp"
 
 namespace cdmenu::gui {
 
@@ -120,15 +121,23 @@ void MainFrame::create_controls() {
 
   PageEvents events;
   events.link = [this](const std::string& href) {
+    Trace::instance().write("link", {{"href", href}});
     handle_later([href](app::TForm1& f) { f.infopanelHotSpotClick(href); });
   };
   events.submit = [this](const std::string& action, const std::vector<std::string>& fields) {
+    if (Trace::instance().on()) {
+      std::string list = "[";
+      for (const std::string& f : fields) list += (list.size() > 1 ? "," : "") + json_string(text::to_utf8(f));
+      Trace::instance().write("submit", {{"action", action}, {"fields", Trace::Json{list + "]"}}});
+    }
     handle_later([action, fields](app::TForm1& f) { f.infopanelFormSubmit(action, fields); });
   };
   events.key_up = [this](int key, bool ctrl, bool shift, bool alt) {
+    Trace::instance().write("key_up", {{"key", key}, {"ctrl", ctrl}, {"shift", shift}, {"alt", alt}});
     handle_later([=](app::TForm1& f) { f.infopanelKeyUp(key, app::Modifiers{ctrl, shift, alt}); });
   };
   events.right_click = [this] {
+    Trace::instance().write("right_click");
     handle_later([](app::TForm1& f) { f.infopanelRightClick(); });
   };
   events.mouse_move = [this] {

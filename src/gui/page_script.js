@@ -113,13 +113,17 @@
     scrollTo(y) {
       window.scrollTo(0, y);
     },
-    // The links of the page with their places in the view (for the GUI tests' trace).
+    // The links and form controls of the page with their places in the view (for the GUI
+    // tests' trace).
     links() {
       const result = [];
-      for (const link of document.querySelectorAll("a[href], area[href]")) {
-        const r = link.getBoundingClientRect();
-        result.push({href: link.getAttribute("href"), x: Math.round(r.left),
-                     y: Math.round(r.top), w: Math.round(r.width), h: Math.round(r.height)});
+      for (const e of document.querySelectorAll("a[href], area[href], input, select, textarea")) {
+        const r = e.getBoundingClientRect();
+        const item = e.hasAttribute("href") ? {href: e.getAttribute("href")}
+                                            : {control: e.type, name: e.name || ""};
+        Object.assign(item, {x: Math.round(r.left), y: Math.round(r.top),
+                             w: Math.round(r.width), h: Math.round(r.height)});
+        result.push(item);
       }
       return JSON.stringify(result);
     },

@@ -85,9 +85,24 @@ constexpr int kDefaultFontPx = 13;
 const char* const kCommonStyle =
     "html { background: #ffffff; }\n"
     "body { margin: 5px 10px; }\n"
+    "input, select, textarea, button { font-family: Arial; font-size: 13px; }\n"
     // The view's default link colours, unless the page's <body link vlink> say otherwise.
     "body:not([link]) a:link { color: #0000ff; }\n"
-    "body:not([vlink]) a:visited { color: #800080; }\n";
+    "body:not([vlink]) a:visited { color: #800080; }\n"
+    // Scroll bars of the desktop kind the design knows: 16 pixels, with arrow buttons,
+    // shown only when the page needs them (not the engine's fading overlay ones).
+    "::-webkit-scrollbar { width: 16px; height: 16px; background: #f0f0f0; }\n"
+    "::-webkit-scrollbar-thumb { background: #cdcdcd; border: 1px solid #f0f0f0; }\n"
+    "::-webkit-scrollbar-thumb:hover { background: #a6a6a6; }\n"
+    "::-webkit-scrollbar-thumb:active { background: #606060; }\n"
+    "::-webkit-scrollbar-corner { background: #f0f0f0; }\n"
+    "::-webkit-scrollbar-button:single-button { display: block; width: 16px; height: 16px;"
+    " background-color: #f0f0f0; background-repeat: no-repeat; }\n"
+    "::-webkit-scrollbar-button:single-button:hover { background-color: #dadada; }\n"
+    "::-webkit-scrollbar-button:single-button:vertical:decrement { background-image: url(\"data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><polygon points='8,5 12,10 4,10' fill='%23606060'/></svg>\"); }\n"
+    "::-webkit-scrollbar-button:single-button:vertical:increment { background-image: url(\"data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><polygon points='4,6 12,6 8,11' fill='%23606060'/></svg>\"); }\n"
+    "::-webkit-scrollbar-button:single-button:horizontal:decrement { background-image: url(\"data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><polygon points='5,8 10,4 10,12' fill='%23606060'/></svg>\"); }\n"
+    "::-webkit-scrollbar-button:single-button:horizontal:increment { background-image: url(\"data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><polygon points='6,4 11,8 6,12' fill='%23606060'/></svg>\"); }\n";
 
 const char* const kInfoStyle =
     "a:-webkit-any-link { text-decoration: none; }\n"
@@ -268,7 +283,8 @@ struct PageView::Callbacks {
   }
 };
 
-PageView::PageView(PageViewKind kind, const platform::DiscFs& disc, PageEvents events)
+PageView::PageView(PageViewKind kind, const platform::DiscFs& disc, PageEvents events,
+                   const PageView* related)
     : kind_(kind), disc_(disc), events_(std::move(events)), sheets_(std::make_unique<StyleSheets>()) {
   WebKitWebContext* context = shared_context(disc);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -331,8 +347,14 @@ PageView::PageView(PageViewKind kind, const platform::DiscFs& disc, PageEvents e
                    this);
   webkit_user_content_manager_register_script_message_handler(content, "cdmenu");
 
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
-                                       settings, "user-content-manager", content, nullptr));
+  if (related != nullptr) {
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related->view_,
+                                         "settings", settings, "user-content-manager", content,
+                                         nullptr));
+  } else {
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
+                                         settings, "user-content-manager", content, nullptr));
+  }
   g_object_unref(settings);
   g_object_unref(content);
   g_object_ref_sink(view_);

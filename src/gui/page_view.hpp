@@ -48,8 +48,10 @@ struct PageEvents {
 
 class PageView {
  public:
-  // The web context is made once per process, for the disc at cd_root.
-  PageView(PageViewKind kind, const platform::DiscFs& disc, PageEvents events);
+  // The web context is made once per process, for the disc at cd_root. A view made with a
+  // related view shares its web process (the tester's view opens without starting one).
+  PageView(PageViewKind kind, const platform::DiscFs& disc, PageEvents events,
+           const PageView* related = nullptr);
   ~PageView();
   PageView(const PageView&) = delete;
   PageView& operator=(const PageView&) = delete;

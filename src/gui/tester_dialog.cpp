@@ -10,7 +10,7 @@
 namespace cdmenu::gui {
 
 TesterDialog::TesterDialog(wxWindow* owner, const platform::DiscFs& disc,
-                           const app::TesterWindow& window)
+                           const app::TesterWindow& window, const PageView* related)
     : wxDialog(owner, wxID_ANY, wxString::FromUTF8("   tester wymagań"), wxDefaultPosition,
                wxDefaultSize, wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxFRAME_TOOL_WINDOW) {
   SetOwnBackgroundColour(*wxWHITE);
@@ -21,7 +21,7 @@ TesterDialog::TesterDialog(wxWindow* owner, const platform::DiscFs& disc,
   button1_ = new wxButton(this, wxID_OK, "OK", {368, 248}, {75, 25});
   PageEvents events;
   events.loaded = [] { Trace::instance().write("tester_page_shown"); };
-  displej_ = std::make_unique<PageView>(PageViewKind::Tester, disc, std::move(events));
+  displej_ = std::make_unique<PageView>(PageViewKind::Tester, disc, std::move(events), related);
   displej_window_ = new wxNativeWindow(this, wxID_ANY, displej_->widget());
   displej_window_->SetSize(8, 8, 441, 233);
   label1_ = new LabelControl(this, wx_text(window.label), {8, 248}, {353, 25},

@@ -21,7 +21,9 @@ namespace cdmenu::gui {
 
 class TesterDialog : public wxDialog {
  public:
-  TesterDialog(wxWindow* owner, const platform::DiscFs& disc, const app::TesterWindow& window);
+  // `related`: the main window's page view, whose web process the tester's view shares.
+  TesterDialog(wxWindow* owner, const platform::DiscFs& disc, const app::TesterWindow& window,
+               const PageView* related);
   ~TesterDialog() override;
 
  private:

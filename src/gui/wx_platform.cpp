@@ -141,7 +141,7 @@ void WxPlatform::popup_menu() {
 void WxPlatform::show_tester(const app::TesterWindow& window) {
   Trace::instance().write("tester", {{"requirements", window.requirements}, {"met", window.met},
                                      {"label", window.label}});
-  TesterDialog dialog(&frame_, disc_, window);
+  TesterDialog dialog(&frame_, disc_, window, &frame_.page_view());
   Trace::instance().write("tester_shown");
   dialog.ShowModal();
   Trace::instance().write("tester_closed");
