@@ -16,6 +16,10 @@ std::string_view control_name(Control control) {
   return kNames[static_cast<std::size_t>(control)];
 }
 
+std::ostream& operator<<(std::ostream& out, Control control) {
+  return out << control_name(control);
+}
+
 bool control_from_name(std::string_view name, Control& control) {
   for (std::size_t i = 0; i < kNames.size(); ++i) {
     if (kNames[i] == name) {

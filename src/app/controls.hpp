@@ -36,6 +36,7 @@ inline constexpr std::array<Control, 5> kLinkLabels = {
     Control::pomoc_label};
 
 std::string_view control_name(Control control);
+std::ostream& operator<<(std::ostream& out, Control control);
 // The control of that name, if any.
 bool control_from_name(std::string_view name, Control& control);
 
