@@ -1,187 +1,139 @@
-// `cdmenu-tool check`: loads everything the menu loads at start and reports what would go
-// wrong, one line a finding.
+// `cdmenu-tool check [--format text|json] [--strict]`: loads everything the menu loads and
+// builds every page it can show, and reports each thing that would make the disc behave
+// otherwise than its editor meant (an error) or that the menu gets over (a warning), with
+// its place and a fix.
 
-#include <array>
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
 #include "catalogue/catalogue.hpp"
-#include "pages/template_holder.hpp"
 #include "platform/cd_root.hpp"
-#include "text/cp1250.hpp"
 #include "text/errors.hpp"
-#include "text/lines.hpp"
+#include "tool/check_catalogue.hpp"
+#include "tool/check_context.hpp"
+#include "tool/check_disc.hpp"
+#include "tool/check_pages.hpp"
+#include "tool/check_paths.hpp"
+#include "tool/check_templates.hpp"
 #include "tool/commands.hpp"
 #include "tool/disc_model.hpp"
 
 namespace cdmenu::tool {
 namespace {
 
-enum class Severity { Error, Warning };
+constexpr std::string_view kCatalogue = "cdmenu\\index.xml";
 
-struct Finding {
-  std::string file;  // disc path, Windows-1250
-  int line = 0;      // from 1; 0 when the finding has no place
-  int column = 0;
-  Severity severity = Severity::Error;
-  std::string message;  // Windows-1250
+enum class Format { Text, Json };
+enum class Strictness { ErrorsFail, AnyFindingFails };
+
+struct CheckOptions {
+  Format format = Format::Text;
+  Strictness strictness = Strictness::ErrorsFail;
 };
 
-std::ostream& operator<<(std::ostream& out, const Finding& f) {
-  out << text::to_utf8(f.file);
-  if (f.line > 0) out << ":" << f.line << ":" << f.column;
-  return out << ": " << (f.severity == Severity::Error ? "error" : "warning") << ": "
-             << text::to_utf8(f.message);
+std::optional<CheckOptions> parse_options(const Arguments& args) {
+  CheckOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--strict") {
+      options.strictness = Strictness::AnyFindingFails;
+    } else if ((arg == "--format" && i + 1 < args.size()) || arg.starts_with("--format=")) {
+      const std::string value = arg == "--format" ? args[++i] : arg.substr(9);
+      if (value == "text") {
+        options.format = Format::Text;
+      } else if (value == "json") {
+        options.format = Format::Json;
+      } else {
+        std::cerr << "cdmenu-tool check: unknown format " << value << " (text or json)\n";
+        return std::nullopt;
+      }
+    } else {
+      std::cerr << "cdmenu-tool check: unexpected argument " << arg
+                << "\nusage: cdmenu-tool check [--format text|json] [--strict]\n";
+      return std::nullopt;
+    }
+  }
+  return options;
 }
 
-struct TemplateUse {
-  std::string_view file;
-  std::size_t positions;  // how many positions its page fills
-};
-
-constexpr std::array<TemplateUse, 6> kTemplates = {{
-    {"cdmenu\\start.tmpl", 2},
-    {"cdmenu\\element.tmpl", 9},
-    {"cdmenu\\archelement.tmpl", 7},
-    {"cdmenu\\szukaj.tmpl", 3},
-    {"cdmenu\\archiwum.tmpl", 2},
-    {"cdmenu\\test.tmpl", 8},
-}};
-
-constexpr std::array<std::string_view, 6> kStartPictures = {
-    "cdmenu\\przycisk.bmp",  "cdmenu\\przyciskszary.bmp",  "cdmenu\\przycisk_alfa.bmp",
-    "cdmenu\\dprzycisk.bmp", "cdmenu\\dprzycisk_alfa.bmp", "cdmenu\\logo.bmp",
-};
-
-constexpr std::array<std::string_view, 3> kStaticPages = {
-    "cdmenu\\pomoc.html", "cdmenu\\redakcja.html", "cdmenu\\wydanie.html"};
-
-class Checker {
- public:
-  explicit Checker(const platform::DiscFs& disc) : disc_(disc) {}
-
-  void check_all() {
-    check_catalogue("cdmenu\\index.xml", Severity::Error, /*summary=*/true);
-    check_required_file("cdmenu\\licencje.txt");
-    check_archive();
-    for (const TemplateUse& use : kTemplates) check_template(use);
-    for (std::string_view picture : kStartPictures) check_required_file(picture);
-    check_font();
-    for (std::string_view page : kStaticPages) check_required_file(page);
+// The current issue: its catalogue checked, and loaded as the menu loads it when it can be.
+std::optional<DiscModel> check_current_issue(CheckContext& context, CatalogueReport& report) {
+  const std::string file = display_path(context.disc, kCatalogue);
+  const Lookup lookup = look_up(context.disc, kCatalogue);
+  if (lookup.presence == Presence::Missing) {
+    context.findings.error(file, {},
+                           "brak katalogu wydania: menu pokaże „Nie znalazłem pliku "
+                           "cdmenu\\index.xml” i otworzy się bez kategorii",
+                           "utwórz cdmenu/index.xml w Windows-1250");
+    return std::nullopt;
   }
-
-  const std::vector<Finding>& findings() const { return findings_; }
-
- private:
-  std::string full(std::string_view file) const {
-    return disc_.cd_root() + "\\" + std::string(file);
+  if (lookup.presence == Presence::OtherCase) {
+    context.findings.warning(file, {},
+                             "katalog istnieje tylko jako „" + lookup.found +
+                                 "” (inna wielkość liter): menu go znajdzie, ale inny system "
+                                 "plików już nie",
+                             "nazwij plik dokładnie index.xml w folderze cdmenu");
   }
-  std::string cp(std::string_view utf8) const { return text::from_utf8(utf8); }
-
-  void add(std::string_view file, Severity severity, std::string message, int line = 0,
-           int column = 0) {
-    findings_.push_back({std::string(file), line, column, severity, std::move(message)});
+  report = check_catalogue(context, kCatalogue, CatalogueRole::Current);
+  if (!report.read) return std::nullopt;
+  std::optional<DiscModel> model(std::in_place, context.disc);
+  try {
+    catalogue::load_catalogue(*model, kCatalogue);
+  } catch (const Error&) {
+    return std::nullopt;  // reported by the catalogue check
   }
+  return model;
+}
 
-  void check_catalogue(std::string_view file, Severity missing, bool summary) {
-    DiscModel model(disc_);
-    try {
-      if (!catalogue::load_catalogue(model, file)) {
-        add(file, missing, model.messages().back());
-        return;
-      }
-    } catch (const FormatError& e) {
-      add(file, Severity::Error, e.fault(), e.line(), e.column());
-      return;
-    } catch (const Error& e) {
-      add(file, Severity::Error, e.text());
-      return;
-    }
-    if (summary) print_summary(file, model);
-  }
+void check_disc(CheckContext& context) {
+  // The font first, so that category labels are measured in the disc's own face.
+  check_font(context);
+  check_pictures(context);
+  check_licences(context);
+  read_archive_index(context);
+  CatalogueReport report;
+  const std::optional<DiscModel> current = check_current_issue(context, report);
+  const std::vector<catalogue::kategoria>* issue = current ? &current->model() : nullptr;
+  for (const TemplateUse& use : template_uses()) check_template(context, use);
+  check_template_links(context, issue);
+  check_static_pages(context, issue);
+  if (issue) check_current_pages(context, *issue, report);
+  check_archive(context);
+}
 
-  void print_summary(std::string_view file, const DiscModel& model) const {
-    std::size_t programs = 0;
-    std::size_t featured = 0;
-    for (const catalogue::kategoria& k : model.model()) {
-      programs += k.elements.size();
-      for (const catalogue::element& e : k.elements) featured += e.hit ? 1 : 0;
-    }
-    std::cout << text::to_utf8(file) << ": issue \"" << text::to_utf8(model.issue_label())
-              << "\", caption \"" << text::to_utf8(model.caption())
-              << "\": " << model.model().size() << " categories, " << programs << " programs, "
-              << featured << " featured\n";
-    for (const catalogue::kategoria& k : model.model()) {
-      std::cout << "  " << text::to_utf8(k.nazwa) << ": " << k.elements.size() << " programs\n";
-    }
-  }
-
-  void check_required_file(std::string_view file) {
-    if (!disc_.file_exists(full(file))) add(file, Severity::Error, cp("brak pliku"));
-  }
-
-  void check_font() {
-    const std::string_view font = "cdmenu\\MyriadPro-BoldCond.otf";
-    if (!disc_.file_exists(full(font))) {
-      add(font, Severity::Warning,
-          cp("brak pliku; menu pokaże komunikat „Nie mogłem załadować czcionki” i użyje "
-             "czcionki zastępczej"));
-    }
-  }
-
-  void check_template(const TemplateUse& use) {
-    pages::TemplateHolder holder;
-    try {
-      holder.load_file(disc_, use.file);
-    } catch (const Error& e) {
-      add(use.file, Severity::Error, e.text());
-      return;
-    }
-    if (holder.macro_count() < use.positions) {
-      add(use.file, Severity::Error,
-          cp("szablon ma ") + std::to_string(holder.macro_count()) +
-              cp(" makr, a strona wypełnia ") + std::to_string(use.positions));
-    }
-  }
-
-  void check_archive() {
-    const std::string_view index = "cdmenu\\archiwum\\index.d";
-    if (!disc_.file_exists(full(index))) return;
-    std::vector<std::string> lines;
-    try {
-      lines = text::split_lines(disc_.read_file(full(index)));
-    } catch (const Error& e) {
-      add(index, Severity::Error, e.text());
-      return;
-    }
-    for (const std::string& line : lines) {
-      const std::size_t semicolon = line.find(';');
-      const std::string base = semicolon == std::string::npos ? "" : line.substr(semicolon + 1);
-      check_catalogue("cdmenu\\archiwum\\" + base + ".xml", Severity::Warning, false);
-    }
-  }
-
-  const platform::DiscFs& disc_;
-  std::vector<Finding> findings_;
-};
+// By file, then by place, so that the findings of one file read from top to bottom.
+std::vector<Finding> in_reading_order(std::vector<Finding> findings) {
+  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+    if (a.file != b.file) return a.file < b.file;
+    if (a.place.line != b.place.line) return a.place.line < b.place.line;
+    return a.place.column < b.place.column;
+  });
+  return findings;
+}
 
 }  // namespace
 
 int run_check(const Arguments& args) {
-  if (!args.empty()) {
-    std::cerr << "cdmenu-tool check: no arguments expected\n";
-    return 2;
-  }
+  const std::optional<CheckOptions> options = parse_options(args);
+  if (!options) return 2;
   const platform::DiscFs disc(platform::current_cd_root());
-  Checker checker(disc);
-  checker.check_all();
-  std::size_t errors = 0;
-  for (const Finding& finding : checker.findings()) {
-    std::cout << finding << "\n";
-    errors += finding.severity == Severity::Error ? 1 : 0;
+  Findings findings;
+  CheckContext context{disc, findings, std::nullopt, {}, false};
+  check_disc(context);
+
+  const std::vector<Finding> ordered = in_reading_order(findings.all());
+  if (options->format == Format::Json) {
+    print_json(std::cout, ordered);
+  } else {
+    print_text(std::cout, ordered);
   }
-  std::cout << errors << " errors, " << checker.findings().size() - errors << " warnings\n";
-  return checker.findings().empty() ? 0 : 1;
+  const std::size_t errors = findings.errors();
+  std::cerr << "cdmenu-tool check: błędy: " << errors
+            << ", ostrzeżenia: " << ordered.size() - errors << "\n";
+  if (errors > 0) return 1;
+  if (options->strictness == Strictness::AnyFindingFails && !ordered.empty()) return 1;
+  return 0;
 }
 
 }  // namespace cdmenu::tool
