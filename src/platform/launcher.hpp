@@ -70,7 +70,8 @@ class Launcher {
   // Part 4.4 "open with the shell": a file, folder or address. A URI (looks_like_uri) is
   // passed as it is (as UTF-8); a text beginning with "www." that names no file becomes an
   // http:// address; anything else is a path, relative ones taken in `directory` (a program
-  // path, may be empty: the disc root). A ".msi" package goes to wine when installed.
+  // path, may be empty: the disc root). A path that names nothing is not handed on (false),
+  // except a ".msi" package, which goes to wine when installed, else to the opener.
   bool open_with_shell(const DiscFs& disc, std::string_view target, std::string_view directory);
 
   // ---- file system level ----------------------------------------------------------------------

@@ -306,6 +306,16 @@ TEST(Launcher, OpenWithShellGivesTheOpenerAbsolutePathsAndAddresses) {
   for (const std::string& t : opener.targets) EXPECT_NE(t.front(), '-') << t;
 }
 
+TEST(Launcher, OpenWithShellLeavesMissingFilesAlone) {
+  TempDir dir;
+  DiscFs disc(dir.str());
+  RecordingOpener opener;
+  Launcher launcher(opener, no_wine);
+  // A static page's link to a page in its own folder, offered to the shell from the disc root.
+  EXPECT_FALSE(launcher.open_with_shell(disc, "redakcja.html", dir.str()));
+  EXPECT_TRUE(opener.targets.empty());
+}
+
 TEST(DesktopOpener, RefusesTextsThatCouldReadAsOptions) {
   DesktopOpener opener;
   EXPECT_FALSE(opener.open("--help", "/"));
