@@ -60,8 +60,9 @@ SplitName split_name(std::string_view name, int limit) {
 
 void render_program_list(gfx::Bitmap32& list_image, const catalogue::kategoria& category,
                          const ListState& state) {
+  // Resizing leaves every pixel transparent black, even at the same size: a second fill of a
+  // list image megabytes large would cost as much as all its rows.
   list_image.resize(kListWidth, category.list_height);
-  list_image.clear(gfx::kTransparent);
   const int right = list_image.width();
   int y = 0;
   for (std::size_t i = 0; i < category.elements.size(); ++i) {

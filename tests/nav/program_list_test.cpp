@@ -155,9 +155,12 @@ TEST(ProgramList, ChosenAndHoveredRowsAreFilledAndOtherRowsGetASeparatorUnderThe
        0,
        {{0, 17, 9, kKolor}, {54, 54, 10, kSeparator}, {72, 89, 9, gfx::kWhite}}},
   };
+  // One image for all cases, as the program keeps it: each rendering replaces the last.
+  Bitmap32 image = used_list_image();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    expect_same(rendered(category, c.current, c.hover), bands_picture(90, c.bands));
+    render_program_list(image, category, {c.current, c.hover, row_unit()});
+    expect_same(image, bands_picture(90, c.bands));
   }
 }
 
