@@ -62,7 +62,20 @@ void install_compact_style() {
       "combobox box.linked > entry { border-radius: 0; }\n"
       "combobox box.linked > button { border-radius: 0; }\n"
       "button { min-height: 0; padding: 2px 6px; }\n"
-      "scrollbar slider { min-width: 10px; min-height: 10px; }\n";
+      // The program list's scroll bar as the design's desktop draws it: 16 pixels wide,
+      // arrow buttons at both ends, a square thumb (a VCL scroll bar with no page size).
+      "scrollbar { -GtkScrollbar-has-backward-stepper: true;"
+      " -GtkScrollbar-has-forward-stepper: true; background-color: #f0f0f0;"
+      " border: none; padding: 0; }\n"
+      "scrollbar contents trough { background-color: #f0f0f0; border: none; }\n"
+      "scrollbar slider { min-width: 14px; min-height: 16px; margin: 1px; border-radius: 0;"
+      " border: none; background-color: #cdcdcd; }\n"
+      "scrollbar slider:hover { background-color: #a6a6a6; }\n"
+      "scrollbar slider:active { background-color: #606060; }\n"
+      "scrollbar button { min-width: 16px; min-height: 16px; padding: 0; margin: 0;"
+      " border: none; border-radius: 0; background: #f0f0f0; color: #606060;"
+      " box-shadow: none; -gtk-icon-shadow: none; }\n"
+      "scrollbar button:hover { background: #dadada; }\n";
   GtkCssProvider* provider = gtk_css_provider_new();
   gtk_css_provider_load_from_data(provider, kCss, -1, nullptr);
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
