@@ -5,6 +5,7 @@
 // the scroll bar selects.
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
