@@ -269,6 +269,10 @@ void MainFrame::on_size(wxSizeEvent& event) {
   event.Skip(false);
   const wxSize size = GetClientSize();
   if (form_ == nullptr || size == handled_size_) return;
+  // (wx keeps its idea of the size within the minimum; the window manager holds the window
+  // itself to it through the size hints.)
+  const wxSize least = GetMinClientSize();
+  if (size.x < least.x || size.y < least.y) return;
   handled_size_ = size;
   handle([](app::TForm1& f) { f.FormResize(); });
 }

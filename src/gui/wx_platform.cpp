@@ -40,7 +40,8 @@ WxPlatform::~WxPlatform() = default;
 
 app::ClientSize WxPlatform::client_size() const {
   const wxSize size = frame_.GetClientSize();
-  return {size.x, size.y};
+  const wxSize least = frame_.GetMinClientSize();
+  return {std::max(size.x, least.x), std::max(size.y, least.y)};
 }
 
 void WxPlatform::set_caption(const std::string& caption) {
