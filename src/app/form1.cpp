@@ -92,7 +92,7 @@ TForm1::TForm1(Platform& platform, std::string root)
   platform_.set_label_background(Control::home_label, kDarkGreyRgb);
   view_mode = view_start;
   apply_view_mode();
-  platform_.load_page(HTML.expand(), cd_root);
+  show_page(HTML.expand());
   for (Control label : kLinkLabels) {
     label_colours_[static_cast<std::size_t>(label)] = kLabelGrey;
     platform_.set_label_colour(label, kLabelGrey);
