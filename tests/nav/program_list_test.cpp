@@ -181,6 +181,8 @@ TEST(ProgramList, NamesOnOneOrTwoLinesInTheirRowsLook) {
   const auto category =
       category_with({{"Edytor", u}, {two_lines, 2 * u}, {long_word, 2 * u}, {"Kopia zapasowa", u}});
   const Bitmap32 image = rendered(category, 1, 2);
+  // Program names are measured with the list image's font when a catalogue is read.
+  EXPECT_EQ(image.font(), kRegular);
 
   Bitmap32 expected = rendered(category_with({{"", u}, {"", 2 * u}, {"", 2 * u}, {"", u}}), 1, 2);
   const auto draw = [&expected](int y, const gfx::Font& font, std::string_view s, Argb colour) {
