@@ -107,6 +107,7 @@ class CatalogueWalk {
   }
 
   std::vector<std::vector<ProgramPlace>> programs() && { return std::move(programs_); }
+  bool found_load_stop() const { return stops_load_; }
 
  private:
   using Check = void (CatalogueWalk::*)(const XmlNode&, Ancestry);
@@ -118,6 +119,11 @@ class CatalogueWalk {
 
   void error(Place place, std::string message, std::string fix) {
     context_.findings.error(file_, place, std::move(message), std::move(fix));
+  }
+  // An error after which the menu reads nothing more of the catalogue.
+  void stop(Place place, std::string message, std::string fix) {
+    stops_load_ = true;
+    error(place, std::move(message), std::move(fix));
   }
   void warn(Place place, std::string message, std::string fix) {
     context_.findings.warning(file_, place, std::move(message), std::move(fix));
@@ -249,7 +255,7 @@ class CatalogueWalk {
         fix = "kolor HTML " + v + " zapisz jako $" + v.substr(5, 2) + v.substr(3, 2) +
               v.substr(1, 2) + " (kolejność niebieski, zielony, czerwony)";
       }
-      error(place_of(kolor),
+      stop(place_of(kolor),
             "kolor=" + quoted(kolor.value) +
                 " nie jest liczbą całkowitą: menu przerywa wczytywanie katalogu w tym miejscu",
             fix);
@@ -293,7 +299,7 @@ class CatalogueWalk {
     const XmlAttribute* nazwa = attribute(node, "nazwa");
     const XmlAttribute* sciezka = attribute(node, "sciezka");
     if (categories_ == 0) {
-      error(place_of(node),
+      stop(place_of(node),
             "<program> przed pierwszą <grupa>: menu przerywa wczytywanie katalogu (błąd indeksu "
             "listy)",
             "umieść program wewnątrz <grupa nazwa=\"…\" kolor=\"…\">");
@@ -322,7 +328,7 @@ class CatalogueWalk {
         }
         const std::optional<std::int32_t> number = text::try_str_to_int(a.value);
         if (!number) {
-          error(place_of(a),
+          stop(place_of(a),
                 "hit=" + quoted(a.value) +
                     " nie jest liczbą całkowitą: menu przerywa wczytywanie katalogu w tym miejscu",
                 "wpisz hit=\"1\" (program polecany) albo hit=\"0\"");
@@ -383,7 +389,7 @@ class CatalogueWalk {
   // element stands outside any program; false when the load would stop here.
   bool check_owner(const XmlNode& node, Ancestry ancestry) {
     if (categories_ == 0 || !has_program_in_category_) {
-      error(place_of(node),
+      stop(place_of(node),
             element_name(node.name) + " przed pierwszym <program> " +
                 (categories_ == 0 ? "katalogu" : "kategorii " + quoted(last_category_name_)) +
                 ": menu przerywa wczytywanie katalogu (błąd indeksu listy)",
@@ -505,7 +511,7 @@ class CatalogueWalk {
     if (!check_owner(node, ancestry)) return;
     if (node.children.empty()) {
       if (node.value.empty()) return;
-      error(place_of(node),
+      stop(place_of(node),
             "opis bez sekcji CDATA: menu przerywa wczytywanie katalogu (błąd indeksu listy)",
             "zapisz opis jako <opis><![CDATA[…HTML…]]></opis>");
       return;
@@ -598,6 +604,7 @@ class CatalogueWalk {
     Place place;
   } program_;
   std::vector<std::vector<ProgramPlace>> programs_;
+  bool stops_load_ = false;
 };
 
 const std::array<CatalogueWalk::NodeCheck, 11> CatalogueWalk::kChecks = {{
@@ -616,13 +623,12 @@ const std::array<CatalogueWalk::NodeCheck, 11> CatalogueWalk::kChecks = {{
 
 // The menu's own loader, as a last word: whatever stops it that the walk did not explain.
 void load_as_the_menu_does(CheckContext& context, const std::string& file,
-                           std::string_view disc_file) {
-  const std::size_t errors_before = context.findings.errors_in(file);
+                           std::string_view disc_file, bool explained) {
   DiscModel model(context.disc);
   try {
     catalogue::load_catalogue(model, disc_file);
   } catch (const Error& e) {
-    if (context.findings.errors_in(file) > errors_before) return;
+    if (explained) return;
     context.findings.error(file, {}, "menu przerywa wczytywanie katalogu: " + shown(e.text()),
                            "popraw katalog w miejscu, którego dotyczy komunikat");
   }
@@ -656,8 +662,8 @@ CatalogueReport check_catalogue(CheckContext& context, std::string_view disc_fil
   report.read = true;
   CatalogueWalk walk(context, file, role);
   walk.walk(root);
+  load_as_the_menu_does(context, file, disc_file, walk.found_load_stop());
   report.programs = std::move(walk).programs();
-  load_as_the_menu_does(context, file, disc_file);
   return report;
 }
 

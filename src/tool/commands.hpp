@@ -11,6 +11,7 @@ using Arguments = std::vector<std::string>;
 
 int run_catalogue(const Arguments& args);
 int run_check(const Arguments& args);
+int run_export(const Arguments& args);
 int run_replay(const Arguments& args);
 int run_shots(const Arguments& args);
 

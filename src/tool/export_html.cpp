@@ -29,6 +29,7 @@ std::size_t read_attributes(std::string_view html, std::size_t at, HtmlTag& tag)
     if (html[at] == '>') return at + 1;
     HtmlAttribute attribute;
     const std::size_t name_begin = at;
+    attribute.begin = at;
     while (at < html.size() && !is_space(html[at]) && html[at] != '=' && html[at] != '>') ++at;
     attribute.name = lower_ascii(html.substr(name_begin, at - name_begin));
     std::size_t look = at;
@@ -51,6 +52,7 @@ std::size_t read_attributes(std::string_view html, std::size_t at, HtmlTag& tag)
       attribute.value =
           std::string(html.substr(attribute.value_begin, attribute.value_end - attribute.value_begin));
     }
+    attribute.end = attribute.has_value ? at : name_begin + attribute.name.size();
     if (!attribute.name.empty()) tag.attributes.push_back(std::move(attribute));
   }
   return at;

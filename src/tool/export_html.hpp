@@ -13,6 +13,8 @@ namespace cdmenu::tool {
 struct HtmlAttribute {
   std::string name;  // lower case
   std::string value;
+  std::size_t begin = 0;  // the whole attribute: from its name to after its value
+  std::size_t end = 0;
   std::size_t value_begin = 0;  // offsets of the value in the text, quotes excluded
   std::size_t value_end = 0;
   bool has_value = false;

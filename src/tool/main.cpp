@@ -23,7 +23,11 @@ constexpr std::array kCommands = {
     Command{"catalogue", cdmenu::tool::run_catalogue,
             "catalogue [FILE]   print the catalogue model (default cdmenu\\index.xml) as JSON"},
     Command{"check", cdmenu::tool::run_check,
-            "check              check everything the menu reads at start"},
+            "check [--format text|json] [--strict]\n"
+            "                     check everything the menu reads and every page it builds;\n"
+            "                     exit 1 on an error (with --strict: on any finding)"},
+    Command{"export", cdmenu::tool::run_export,
+            "export DIR         write the issue as a static web site into DIR (absent or empty)"},
     Command{"shots", cdmenu::tool::run_shots,
             "shots DIR          write the panels' pictures as PNG files into DIR"},
     Command{"replay", cdmenu::tool::run_replay,
