@@ -1,0 +1,156 @@
+// Presses on the category bar, the program list and the title panel, and the list's scroll
+// bar.
+
+#include <gtest/gtest.h>
+
+#include "app_test_support.hpp"
+
+namespace cdmenu::app {
+namespace {
+
+using testing::last_page;
+using testing::page_lines;
+using testing::TestDisc;
+using testing::Window;
+
+void hover_bar(Window& window, int x) {
+  window.event([x](TForm1& f) { f.menukategoriiMouseMove(x, 5); });
+}
+
+TEST(BarPress, OnTheStartPageOpensTheCategorysFirstProgram) {
+  TestDisc disc;
+  Window window(disc);
+  hover_bar(window, 150);
+
+  const std::vector<Effect> effects = window.event([](TForm1& f) { f.menukategoriiMouseDown(); });
+
+  EXPECT_EQ(window->view_mode, view_category);
+  EXPECT_EQ(window->current_category, 1);
+  EXPECT_EQ(window->current_element, 0);
+  EXPECT_NE(page_lines(last_page(effects)).at(7).find("FF0000"), std::string::npos);
+  EXPECT_TRUE(window.visible(Control::tytulowypanel));
+}
+
+TEST(BarPress, ResetsTheListsScrollingOnlyForACategoryWithPrograms) {
+  TestDisc disc;
+  Window window(disc);
+  window.link("x:element0_0");
+  window.event([](TForm1& f) { f.skrollistyScroll(7); });
+
+  hover_bar(window, 200);  // the empty third category
+  const std::vector<Effect> empty = window.event([](TForm1& f) { f.menukategoriiMouseDown(); });
+  EXPECT_EQ(window->current_category, 2);
+  EXPECT_EQ(window->current_element, -1);
+  EXPECT_TRUE(empty.empty());
+  EXPECT_EQ(window->list_scroll_position(), 7);
+
+  hover_bar(window, 150);
+  window.event([](TForm1& f) { f.menukategoriiMouseDown(); });
+  EXPECT_EQ(window->current_category, 1);
+  EXPECT_EQ(window->list_scroll_position(), 0);
+}
+
+TEST(BarPress, DoesNothingOnTheChosenButtonOrBesideTheButtons) {
+  TestDisc disc;
+  Window window(disc);
+  window.link("x:element1_1");
+
+  for (const int x : {150, 5, 300}) {
+    hover_bar(window, x);
+    const std::vector<Effect> effects = window.event([](TForm1& f) { f.menukategoriiMouseDown(); });
+    EXPECT_TRUE(effects.empty()) << x;
+    EXPECT_TRUE(window.platform.refreshed_paint_boxes.empty()) << x;
+    EXPECT_EQ(window->current_category, 1) << x;
+    EXPECT_EQ(window->current_element, 1) << x;
+  }
+}
+
+TEST(ListPress, ChoosesTheProgramUnderThePointer) {
+  TestDisc disc;
+  Window window(disc);
+  window.link("x:element0_0");
+  window.event([](TForm1& f) { f.menupanelMouseMove(20, 85); });
+  ASSERT_EQ(window->hover_element, 2);
+
+  const std::vector<Effect> effects = window.event([](TForm1& f) { f.menupanelMouseDown(); });
+
+  EXPECT_EQ(window->current_element, 2);
+  EXPECT_EQ(page_lines(last_page(effects)).at(5), "95;Pentium 100 MHz;16 MB");
+  EXPECT_EQ(window.platform.refreshed_paint_boxes.back(), Control::menupanel);
+}
+
+TEST(ListPress, BelowTheLastProgramOrOnTheChosenOneDoesNothing) {
+  TestDisc disc;
+  Window window(disc);
+  window.link("x:element0_0");
+
+  for (const int y : {300, 50}) {
+    window.event([y](TForm1& f) { f.menupanelMouseMove(20, y); });
+    EXPECT_TRUE(window.event([](TForm1& f) { f.menupanelMouseDown(); }).empty()) << y;
+    EXPECT_EQ(window->current_element, 0);
+  }
+}
+
+// The title panel is 592 pixels wide at the first window size: the previous-program button
+// answers for 15 < X < 93, the next-program button for 507 < X < 585, both for 17 < Y < 37.
+struct TitlePress {
+  const char* name;
+  std::int32_t element;  // chosen before the press, in the first category (three programs)
+  int x;
+  int y;
+  std::int32_t chosen;  // after it
+};
+
+std::ostream& operator<<(std::ostream& out, const TitlePress& c) {
+  return out << c.name;
+}
+
+class TitlePanelPress : public ::testing::TestWithParam<TitlePress> {};
+
+TEST_P(TitlePanelPress, PagesThroughTheCategory) {
+  TestDisc disc;
+  Window window(disc);
+  window.link("x:element0_" + std::to_string(GetParam().element));
+  window.event([](TForm1& f) { f.menupanelMouseMove(20, 50); });
+
+  const std::vector<Effect> effects =
+      window.event([](TForm1& f) { f.tytulowypanelMouseDown(GetParam().x, GetParam().y); });
+
+  EXPECT_EQ(window->current_element, GetParam().chosen);
+  if (GetParam().chosen == GetParam().element) {
+    EXPECT_TRUE(effects.empty());
+    EXPECT_EQ(window->hover_element, 0);
+  } else {
+    EXPECT_EQ(window->hover_element, -1);
+    EXPECT_FALSE(testing::of_kind(effects, Effect::Kind::Page).empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, TitlePanelPress,
+                         ::testing::Values(TitlePress{"previous", 1, 16, 18, 0},
+                                           TitlePress{"next", 1, 584, 36, 2},
+                                           TitlePress{"previous_at_first", 0, 50, 25, 0},
+                                           TitlePress{"next_at_last", 2, 550, 25, 2},
+                                           TitlePress{"previous_top_row", 1, 50, 17, 1},
+                                           TitlePress{"previous_left_column", 1, 15, 25, 1},
+                                           TitlePress{"next_left_column", 1, 507, 25, 1},
+                                           TitlePress{"between_buttons", 1, 300, 25, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ListScroll, IsHeldToItsRangeAndClearsTheHoverMark) {
+  TestDisc disc;
+  Window window(disc);
+  window.link("x:element0_0");
+  window.event([](TForm1& f) { f.menupanelMouseMove(20, 70); });
+
+  window.event([](TForm1& f) { f.skrollistyScroll(1000); });
+  EXPECT_EQ(window->list_scroll_position(), window->list_scroll_max());
+  EXPECT_EQ(window->hover_element, -1);
+  EXPECT_EQ(window.platform.refreshed_paint_boxes, std::vector<Control>{Control::menupanel});
+
+  window.event([](TForm1& f) { f.skrollistyScroll(-3); });
+  EXPECT_EQ(window->list_scroll_position(), 0);
+}
+
+}  // namespace
+}  // namespace cdmenu::app
