@@ -335,8 +335,8 @@ int main(int argc, char** argv) {
     gfx::write_gif(column_cap(true), cdmenu / "maska.gif");
     gfx::write_gif(column_cap(false), cdmenu / "maska2.gif");
     gfx::write_gif(page_button("instaluj"), cdmenu / "instalacja.gif");
-    gfx::write_gif(page_button("otwórz folder"), cdmenu / "folder.gif");
-    gfx::write_gif(page_button("test wymagań"), cdmenu / "test.gif");
+    gfx::write_gif(page_button("folder"), cdmenu / "folder.gif");
+    gfx::write_gif(page_button("test"), cdmenu / "test.gif");
     gfx::write_gif(Bitmap32(1, 6, gfx::kTransparent), cdmenu / "pustka.gif");
     put_font(disc);
 
