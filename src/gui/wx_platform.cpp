@@ -148,7 +148,12 @@ void WxPlatform::show_tester(const app::TesterWindow& window) {
   Trace::instance().write("tester", {{"requirements", window.requirements}, {"met", window.met},
                                      {"label", window.label}});
   TesterDialog dialog(&frame_, disc_, window, &frame_.page_view());
-  Trace::instance().write("tester_shown");
+  dialog.CallAfter([&dialog] {  // once the window is on the screen
+    const wxPoint origin = dialog.ClientToScreen(wxPoint(0, 0));
+    Trace::instance().write("tester_shown", {{"x", origin.x}, {"y", origin.y},
+                                             {"width", dialog.GetClientSize().x},
+                                             {"height", dialog.GetClientSize().y}});
+  });
   dialog.ShowModal();
   Trace::instance().write("tester_closed");
 }

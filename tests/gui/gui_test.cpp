@@ -1,0 +1,526 @@
+// GUI tests: the real program on the sample disc, on a virtual screen (Xvfb), driven with
+// xdotool like a person would, watched through its trace (CDMENU_TRACE, src/gui/trace.hpp)
+// and through screenshots (ImageMagick `import`), which are kept in the build folder.
+// Run through run-under-xvfb, which gives them the screen, or skips them without xvfb-run.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kSourceDir = CDMENU_SOURCE_DIR;
+const fs::path kDisc = kSourceDir / "sample-disc";
+const fs::path kProgram = CDMENU_EXE;
+const fs::path kScreenshots = CDMENU_SCREENSHOT_DIR;
+constexpr auto kPatience = 60s;  // a loaded machine starts a web engine slowly
+
+// ---- processes ---------------------------------------------------------------------------------
+
+// Starts argv in `directory` with `env` added to the environment; returns the pid.
+pid_t start(const std::vector<std::string>& argv, const fs::path& directory,
+            const std::vector<std::string>& env, int stdout_fd = -1, int stderr_fd = -1) {
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+  for (const std::string& add : env) {
+    const std::string key = add.substr(0, add.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& e) { return e.rfind(key, 0) == 0; });
+    environment.push_back(add);
+  }
+  std::vector<char*> args, envp;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (stdout_fd >= 0) dup2(stdout_fd, 1);
+    if (stderr_fd >= 0) dup2(stderr_fd, 2);
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    execvpe(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Runs a tool to its end; its standard output (or its standard error).
+std::string run(const std::vector<std::string>& argv, int* status = nullptr,
+                bool error_output = false) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return {};
+  const pid_t pid = error_output ? start(argv, {}, {}, -1, pipe_fds[1])
+                                 : start(argv, {}, {}, pipe_fds[1]);
+  close(pipe_fds[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+  close(pipe_fds[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  if (status != nullptr) *status = st;
+  return out;
+}
+
+void xdotool(std::vector<std::string> args) {
+  args.insert(args.begin(), "xdotool");
+  run(args);
+  std::this_thread::sleep_for(150ms);
+}
+
+void move_to(int x, int y) {
+  xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+}
+
+void click_at(int x, int y, int button = 1) {
+  move_to(x, y);
+  xdotool({"click", std::to_string(button)});
+}
+
+// ---- the trace -----------------------------------------------------------------------------------
+
+std::string unescape(const std::string& json) {
+  std::string out;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    if (json[i] == '\\' && i + 1 < json.size()) {
+      const char c = json[++i];
+      out += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+    } else {
+      out += json[i];
+    }
+  }
+  return out;
+}
+
+std::optional<long long> number(const std::string& line, const std::string& key) {
+  std::smatch m;
+  if (std::regex_search(line, m, std::regex("\"" + key + "\":(-?[0-9]+)"))) return std::stoll(m[1]);
+  return std::nullopt;
+}
+
+std::string text(const std::string& line, const std::string& key) {
+  std::smatch m;
+  if (std::regex_search(line, m, std::regex("\"" + key + "\":\"((?:[^\"\\\\]|\\\\.)*)\""))) {
+    return unescape(m[1]);
+  }
+  return {};
+}
+
+bool flag(const std::string& line, const std::string& key) {
+  return line.find("\"" + key + "\":true") != std::string::npos;
+}
+
+// A link or form control of a page, placed on the screen.
+struct Target {
+  std::string href;     // a link
+  std::string control;  // a form control's type
+  int x = 0, y = 0, w = 0, h = 0;
+  int cx() const { return x + w / 2; }
+  int cy() const { return y + h / 2; }
+};
+
+std::vector<Target> targets(const std::string& page_links_line) {
+  std::vector<Target> result;
+  const int ox = static_cast<int>(number(page_links_line, "x").value_or(0));
+  const int oy = static_cast<int>(number(page_links_line, "y").value_or(0));
+  const std::size_t list = page_links_line.find("\"links\":[");
+  if (list == std::string::npos) return result;
+  const std::string items = page_links_line.substr(list);
+  static const std::regex object("\\{[^{}]*\\}");
+  for (auto it = std::sregex_iterator(items.begin(), items.end(), object);
+       it != std::sregex_iterator(); ++it) {
+    const std::string o = it->str();
+    Target t;
+    t.href = text(o, "href");
+    t.control = text(o, "control");
+    t.x = ox + static_cast<int>(number(o, "x").value_or(0));
+    t.y = oy + static_cast<int>(number(o, "y").value_or(0));
+    t.w = static_cast<int>(number(o, "w").value_or(0));
+    t.h = static_cast<int>(number(o, "h").value_or(0));
+    if (t.w > 0 && t.h > 0) result.push_back(t);
+  }
+  return result;
+}
+
+class Trace {
+ public:
+  explicit Trace(fs::path path) : path_(std::move(path)) {}
+  const fs::path& path() const { return path_; }
+
+  std::vector<std::string> lines() const {
+    std::vector<std::string> result;
+    std::ifstream in(path_);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+  }
+  std::size_t size() const { return lines().size(); }
+
+  // The first line from index `from` on for which the test holds; waits for it.
+  std::optional<std::string> await(const std::function<bool(const std::string&)>& test,
+                                   std::size_t from = 0, std::chrono::seconds patience = kPatience,
+                                   std::size_t* index = nullptr) const {
+    const auto end = std::chrono::steady_clock::now() + patience;
+    do {
+      const auto all = lines();
+      for (std::size_t i = from; i < all.size(); ++i) {
+        if (test(all[i])) {
+          if (index != nullptr) *index = i;
+          return all[i];
+        }
+      }
+      std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return std::nullopt;
+  }
+  std::optional<std::string> await(const std::string& what, std::size_t from = 0,
+                                   std::chrono::seconds patience = kPatience,
+                                   std::size_t* index = nullptr) const {
+    return await([&](const std::string& l) { return is(l, what); }, from, patience, index);
+  }
+  static bool is(const std::string& line, const std::string& what) {
+    return line.find("\"do\":\"" + what + "\"") != std::string::npos;
+  }
+  // The last line of the kind that names the control ("place" of a control, say).
+  std::optional<std::string> last(const std::string& what, const std::string& control = {}) const {
+    const auto all = lines();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+      if (is(*it, what) && (control.empty() || text(*it, "control") == control)) return *it;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  fs::path path_;
+};
+
+// ---- the fixture ---------------------------------------------------------------------------------
+
+class Gui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    dir_ = fs::temp_directory_path() /
+           ("cdmenu-gui-test-" + std::to_string(getpid()) + "-" + std::to_string(random()));
+    fs::create_directories(dir_ / "marks");
+    fs::create_directories(kScreenshots);
+    trace_ = std::make_unique<Trace>(dir_ / "trace.jsonl");
+  }
+
+  void TearDown() override {
+    screenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    stop();
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // Starts the menu on the sample disc and waits for its start page.
+  void start_menu(std::vector<std::string> env = {}) {
+    env.push_back("CDMENU_TRACE=" + trace_->path().string());
+    env.push_back("CDMENU_INSTALL_MARK_DIR=" + (dir_ / "marks").string());
+    pid_ = start({kProgram.string()}, kDisc, env);
+    ASSERT_GT(pid_, 0);
+    const auto window = trace_->await("window");
+    ASSERT_TRUE(window) << "the window did not open";
+    x0_ = static_cast<int>(number(*window, "x").value_or(0));
+    y0_ = static_cast<int>(number(*window, "y").value_or(0));
+    EXPECT_EQ(number(*window, "width"), 792);
+    EXPECT_EQ(number(*window, "height"), 569);
+    ASSERT_TRUE(trace_->await([](const std::string& l) {
+      return Trace::is(l, "page_shown") && flag(l, "first");
+    })) << "the start page was not shown";
+    // Let the window settle, and take the pointer off it.
+    std::this_thread::sleep_for(300ms);
+  }
+
+  void stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(50ms);
+    if (waitpid(pid_, &status, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+  }
+
+  void screenshot(const std::string& name) {
+    run({"import", "-window", "root", (kScreenshots / (name + ".png")).string()});
+  }
+
+  // A point of the window's client area on the screen.
+  int sx(int x) const { return x0_ + x; }
+  int sy(int y) const { return y0_ + y; }
+
+  // The screen rectangle of a control placed by the program (its parent's place added).
+  struct Rect {
+    int x, y, w, h;
+    int cx() const { return x + w / 2; }
+    int cy() const { return y + h / 2; }
+  };
+  Rect place_of(const std::string& control, const std::string& parent = {}) const {
+    Rect r{x0_, y0_, 0, 0};
+    if (!parent.empty()) {
+      const auto p = trace_->last("place", parent);
+      r.x += static_cast<int>(number(*p, "left").value_or(0));
+      r.y += static_cast<int>(number(*p, "top").value_or(0));
+    }
+    const auto c = trace_->last("place", control);
+    EXPECT_TRUE(c) << control;
+    if (!c) return r;
+    r.x += static_cast<int>(number(*c, "left").value_or(0));
+    r.y += static_cast<int>(number(*c, "top").value_or(0));
+    r.w = static_cast<int>(number(*c, "width").value_or(0));
+    r.h = static_cast<int>(number(*c, "height").value_or(0));
+    return r;
+  }
+
+  // Does something and waits for the page it brings: its links and controls on the screen.
+  std::vector<Target> and_then_page(const std::function<void()>& action) {
+    const std::size_t from = trace_->size();
+    action();
+    std::size_t at = 0;
+    if (!trace_->await("page_shown", from, kPatience, &at)) {
+      ADD_FAILURE() << "no page was shown";
+      return {};
+    }
+    const auto links = trace_->await("page_links", at + 1);
+    if (!links) {
+      ADD_FAILURE() << "the page's links were not reported";
+      return {};
+    }
+    return targets(*links);
+  }
+
+  // Presses on category button i of the bar (Part 3.2: button i spans x 10 + 91 i + 1 to
+  // 10 + 91 (i + 1)) and waits for the program page.
+  std::vector<Target> choose_category(int i) {
+    return and_then_page([&] {
+      move_to(sx(10 + 91 * i + 45), sy(40 + 16));
+      click_at(sx(10 + 91 * i + 46), sy(40 + 16));
+    });
+  }
+
+  static const Target* find(const std::vector<Target>& ts,
+                            const std::function<bool(const Target&)>& test) {
+    for (const Target& t : ts) {
+      if (test(t)) return &t;
+    }
+    return nullptr;
+  }
+
+  fs::path dir_;
+  std::unique_ptr<Trace> trace_;
+  pid_t pid_ = -1;
+  int x0_ = 0, y0_ = 0;
+};
+
+// The number of colours in a part of the screen (1: nothing is drawn there).
+int colours_in(int x, int y, int w, int h) {
+  const std::string out = run({"import", "-window", "root", "-crop",
+                               std::to_string(w) + "x" + std::to_string(h) + "+" +
+                                   std::to_string(x) + "+" + std::to_string(y),
+                               "+repage", "-format", "%k", "info:"});
+  return out.empty() ? 0 : std::atoi(out.c_str());
+}
+
+TEST_F(Gui, StartPage) {
+  start_menu();
+  const auto caption = trace_->last("caption");
+  ASSERT_TRUE(caption);
+  EXPECT_FALSE(text(*caption, "text").empty());
+  // The start layout: bar shown, list and title panel hidden, the page below the bar.
+  EXPECT_TRUE(flag(*trace_->last("place", "menukategorii"), "shown"));
+  EXPECT_FALSE(flag(*trace_->last("place", "menupanel"), "shown"));
+  EXPECT_FALSE(flag(*trace_->last("place", "tytulowypanel"), "shown"));
+  const Rect page = place_of("infopanel");
+  EXPECT_EQ(page.y, sy(73));
+  // Something is drawn in the logo strip, the bar and the page.
+  EXPECT_GT(colours_in(sx(0), sy(0), 300, 40), 8);
+  EXPECT_GT(colours_in(sx(0), sy(40), 792, 33), 8);
+  EXPECT_GT(colours_in(page.x, page.y, page.w, page.h), 8);
+  // The logo strip shows the logo picture pixel for pixel (left of the issue label at 202).
+  const fs::path logo = dir_ / "logo.png";
+  const fs::path strip = dir_ / "strip.png";
+  run({"convert", (kDisc / "cdmenu" / "logo.bmp").string(), "-crop", "200x40+0+0", "+repage",
+       logo.string()});
+  run({"import", "-window", "root", "-crop",
+       "200x40+" + std::to_string(sx(0)) + "+" + std::to_string(sy(0)), "+repage", strip.string()});
+  // compare writes the number of differing pixels to its standard error.
+  const std::string differing =
+      run({"compare", "-metric", "AE", logo.string(), strip.string(), "null:"}, nullptr, true);
+  EXPECT_EQ(differing, "0") << "the logo strip is not the logo picture, pixel for pixel";
+}
+
+TEST_F(Gui, CategoryShowsListTitleAndProgramPage) {
+  start_menu();
+  const auto page = choose_category(1);
+  EXPECT_TRUE(flag(*trace_->last("place", "menupanel"), "shown"));
+  EXPECT_TRUE(flag(*trace_->last("place", "tytulowypanel"), "shown"));
+  const Rect view = place_of("infopanel");
+  EXPECT_EQ(view.y, sy(117));
+  EXPECT_EQ(view.x, sx(190));
+  // The program page: an install link and the test link.
+  EXPECT_TRUE(find(page, [](const Target& t) { return t.href.ends_with(".exe") || t.href.ends_with(".EXE"); }));
+  EXPECT_TRUE(find(page, [](const Target& t) { return t.href.rfind("x:sysinfo_", 0) == 0; }));
+  const Rect list = place_of("menupanel");
+  EXPECT_GT(colours_in(list.x, list.y, list.w, list.h), 8);
+  const Rect title = place_of("tytulowypanel");
+  EXPECT_GT(colours_in(title.x, title.y, title.w, title.h), 8);
+}
+
+TEST_F(Gui, InstallLinkStartsTheInstallerInItsFolder) {
+  start_menu();
+  const auto page = choose_category(1);
+  const Target* install = find(page, [](const Target& t) {
+    return t.href.rfind("x:", 0) != 0 && (t.href.ends_with(".exe") || t.href.ends_with(".EXE"));
+  });
+  ASSERT_TRUE(install);
+  // programy\<folder>\setup.exe: the sample installer leaves cdmenu-installed-<folder>.txt.
+  const std::string href = install->href;
+  const std::string folder_part = href.substr(0, href.rfind('\\'));
+  const std::string folder = folder_part.substr(folder_part.rfind('\\') + 1);
+  const std::size_t from = trace_->size();
+  click_at(install->cx(), install->cy());
+  const auto launch = trace_->await("launch", from);
+  ASSERT_TRUE(launch);
+  EXPECT_TRUE(flag(*launch, "started")) << *launch;
+  const fs::path mark = dir_ / "marks" / ("cdmenu-installed-" + folder + ".txt");
+  bool found = false;
+  for (int i = 0; i < 200 && !found; ++i) {
+    found = fs::exists(mark) && fs::file_size(mark) > 0;
+    if (!found) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_TRUE(found) << mark;
+  std::ifstream in(mark);
+  std::string name, where;
+  std::getline(in, name);
+  std::getline(in, where);
+  EXPECT_EQ(fs::canonical(where), fs::canonical(kDisc / "programy" / folder));
+}
+
+TEST_F(Gui, ArchiveSearchListsHitsAndCtrlCCopiesTheSelection) {
+  start_menu();
+  const Rect label = place_of("archi_label", "dol");
+  ASSERT_GT(label.w, 0) << "the sample disc has an archive";
+  auto form = and_then_page([&] { click_at(label.cx(), label.cy()); });
+  const Target* submit = find(form, [](const Target& t) { return t.control == "submit"; });
+  ASSERT_TRUE(submit);
+  const std::size_t from = trace_->size();
+  click_at(submit->cx(), submit->cy());
+  ASSERT_TRUE(trace_->await("submit", from));
+  // A past issue whose catalogue is missing is reported in a box: close it with its button.
+  std::size_t results_at = 0;
+  std::optional<std::string> results;
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  std::size_t boxes_seen = from;
+  while (std::chrono::steady_clock::now() < end) {
+    if (auto box = trace_->await("message", boxes_seen, 1s, &boxes_seen)) {
+      ++boxes_seen;
+      std::this_thread::sleep_for(500ms);
+      xdotool({"key", "Return"});
+      continue;
+    }
+    std::size_t shown = 0;
+    if (trace_->await("page_shown", from, 1s, &shown)) {
+      results = trace_->await("page_links", shown + 1, 10s, &results_at);
+      break;
+    }
+  }
+  ASSERT_TRUE(results) << "the results page was not shown";
+  const auto hits = targets(*results);
+  std::vector<Target> programs;
+  for (const Target& t : hits) {
+    if (t.href.rfind("x:archelement", 0) == 0) programs.push_back(t);
+  }
+  ASSERT_GE(programs.size(), 2u) << "the archive search found no programs";
+  const auto no_select = trace_->last("no_select");
+  EXPECT_FALSE(flag(*no_select, "on")) << "selection is on for the results";
+
+  // Select from the left margin beside the first hit to the end of the second, and copy.
+  const Target& first = programs[0];
+  const Target& second = programs[1];
+  move_to(first.x - 12, first.cy());
+  xdotool({"mousedown", "1"});
+  move_to(first.cx(), first.cy() + 4);
+  move_to(second.x + second.w + 2, second.cy());
+  xdotool({"mouseup", "1"});
+  std::this_thread::sleep_for(300ms);
+  const std::size_t before_copy = trace_->size();
+  xdotool({"keydown", "ctrl"});
+  xdotool({"key", "c"});
+  xdotool({"keyup", "ctrl"});
+  const auto copied = trace_->await("clipboard", before_copy, 10s);
+  ASSERT_TRUE(copied) << "Ctrl+C copied nothing";
+  const std::string selection = text(*copied, "text");
+  EXPECT_FALSE(selection.empty());
+  int status = 0;
+  const std::string clipboard = run({"xclip", "-o", "-selection", "clipboard"}, &status);
+  EXPECT_EQ(clipboard, selection);
+
+  // A right click with text selected opens the menu "Kopiuj".
+  const std::size_t before_menu = trace_->size();
+  click_at(second.x + second.w + 30, second.cy(), 3);
+  EXPECT_TRUE(trace_->await("popup", before_menu, 10s));
+  screenshot("ArchiveSearchPopupMenu");
+  xdotool({"key", "Escape"});
+}
+
+TEST_F(Gui, TesterOpensFromTheTestLinkAndClosesWithOk) {
+  start_menu();
+  const auto page = choose_category(1);
+  const Target* test = find(page, [](const Target& t) { return t.href.rfind("x:sysinfo_", 0) == 0; });
+  ASSERT_TRUE(test);
+  const std::size_t from = trace_->size();
+  click_at(test->cx(), test->cy());
+  const auto shown = trace_->await("tester_shown", from);
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(trace_->await("tester_page_shown", from));
+  EXPECT_EQ(number(*shown, "width"), 455);
+  EXPECT_EQ(number(*shown, "height"), 281);
+  const int tx = static_cast<int>(number(*shown, "x").value_or(0));
+  const int ty = static_cast<int>(number(*shown, "y").value_or(0));
+  // Centred over the main window.
+  EXPECT_NEAR(tx + 455 / 2, sx(792 / 2), 2);
+  EXPECT_NEAR(ty + 281 / 2, sy(569 / 2), 2);
+  std::this_thread::sleep_for(300ms);
+  // The page and the verdict bar are drawn.
+  EXPECT_GT(colours_in(tx + 8, ty + 8, 441, 233), 4);
+  EXPECT_GE(colours_in(tx + 8, ty + 248, 353, 25), 2);
+  screenshot("TesterWindow");
+  click_at(tx + 368 + 37, ty + 248 + 12);
+  EXPECT_TRUE(trace_->await("tester_closed", from, 10s)) << "OK did not close the tester";
+}
+
+TEST_F(Gui, NothingIsWrittenUnderHome) {
+  const fs::path home = dir_ / "home";
+  fs::create_directories(home);
+  start_menu({"HOME=" + home.string()});
+  choose_category(1);
+  stop();
+  std::this_thread::sleep_for(1s);  // the web engine's processes end after the program
+  std::vector<std::string> written;
+  for (const auto& entry : fs::recursive_directory_iterator(home)) written.push_back(entry.path());
+  EXPECT_TRUE(written.empty()) << "written under HOME: " << ::testing::PrintToString(written);
+}
+
+}  // namespace
