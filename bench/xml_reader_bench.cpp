@@ -10,9 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -160,33 +160,39 @@ void BM_Pugixml(benchmark::State& state) {
 BENCHMARK(BM_Pugixml)->Unit(benchmark::kMillisecond);
 
 // Both readers in turn in every iteration, so that a busy machine slows both alike, with
-// reading and freeing timed apart; the counters give the fastest time of each part. pugixml
+// reading and freeing timed apart in the thread's processor time (a busy machine's waits are
+// left out); the counters give the fastest time of each part. pugixml
 // keeps its strings inside its copy of the buffer and frees its nodes in pages, so freeing its
 // document costs next to nothing, while our tree frees each of its strings and vectors (some
 // 106,000 heap blocks here); both ratios are reported.
+// The processor time of the calling thread, in milliseconds.
+double thread_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 void BM_Interleaved(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
-  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   const std::string& bytes = catalogue();
   double read_best = 1e300, free_best = 1e300, pugi_best = 1e300, pugi_free_best = 1e300;
   for (auto _ : state) {
-    const Clock::time_point t0 = Clock::now();
+    const double t0 = thread_ms();
     auto root = std::make_unique<XmlNode>(read_xml(bytes));
     benchmark::DoNotOptimize(root.get());
-    const Clock::time_point t1 = Clock::now();
+    const double t1 = thread_ms();
     root.reset();
-    const Clock::time_point t2 = Clock::now();
+    const double t2 = thread_ms();
     auto document = std::make_unique<pugi::xml_document>();
     document->load_buffer(bytes.data(), bytes.size(), pugi::parse_default);
     benchmark::DoNotOptimize(document.get());
-    const Clock::time_point t3 = Clock::now();
+    const double t3 = thread_ms();
     document.reset();
-    const Clock::time_point t4 = Clock::now();
-    read_best = std::min(read_best, ms(t1 - t0));
-    free_best = std::min(free_best, ms(t2 - t1));
-    pugi_best = std::min(pugi_best, ms(t3 - t2));
-    pugi_free_best = std::min(pugi_free_best, ms(t4 - t3));
-    state.SetIterationTime(std::chrono::duration<double>(t4 - t0).count());
+    const double t4 = thread_ms();
+    read_best = std::min(read_best, t1 - t0);
+    free_best = std::min(free_best, t2 - t1);
+    pugi_best = std::min(pugi_best, t3 - t2);
+    pugi_free_best = std::min(pugi_free_best, t4 - t3);
+    state.SetIterationTime((t4 - t0) / 1e3);
   }
   state.counters["read_ms"] = read_best;
   state.counters["free_ms"] = free_best;
