@@ -93,11 +93,12 @@ std::optional<std::size_t> first_occurrence(std::string_view text, std::string_v
 }
 
 Blocked blocked_at(std::string_view text, std::size_t offset, std::string_view name) {
-  const std::size_t after = offset + 1 + name.size();
-  if (after < text.size() && !is_delimiter(text[after])) return Blocked::NameGoesOn;
   const auto quotes = std::count_if(text.begin(), text.begin() + static_cast<long>(offset),
                                     is_quote);
-  return quotes % 2 == 1 ? Blocked::InsideQuotes : Blocked::No;
+  if (quotes % 2 == 1) return Blocked::InsideQuotes;
+  const std::size_t after = offset + 1 + name.size();
+  if (after < text.size() && !is_delimiter(text[after])) return Blocked::NameGoesOn;
+  return Blocked::No;
 }
 
 std::size_t count_whole_references(std::string_view text, std::string_view name) {

@@ -143,6 +143,11 @@ class TemplateCheck {
               "znak % bez nazwy po nim otwiera makro o pustej nazwie, które zajmuje pozycję i "
               "przesuwa kolejne makra",
               "procent w tekście zapisz jako &#37;");
+      } else if (written.front() == '>') {
+        error(reference.offset,
+              "procent w znaczniku bez cudzysłowu otwiera makro %" + shown(written) +
+                  ", które zajmuje pozycję i przesuwa kolejne makra",
+              "ujmij wartość atrybutu w cudzysłów, np. width=\"100%\"");
       } else if (tag != std::string::npos) {
         error(reference.offset,
               "odwołanie %" + shown(written.substr(0, tag)) + " jest sklejone ze znacznikiem " +
@@ -150,11 +155,6 @@ class TemplateCheck {
                   ": znacznik staje się częścią nazwy makra i zniknie ze strony",
               "wstaw spację albo koniec wiersza po nazwie: %" + shown(written.substr(0, tag)) +
                   " " + shown(written.substr(tag)));
-      } else if (written.front() == '>' || written.find('>') != std::string::npos) {
-        error(reference.offset,
-              "procent w znaczniku bez cudzysłowu otwiera makro %" + shown(written) +
-                  ", które zajmuje pozycję i przesuwa kolejne makra",
-              "ujmij wartość atrybutu w cudzysłów, np. width=\"100%\"");
       } else if (written.find_first_of("'\"") != std::string::npos &&
                  written.front() != '\'' && written.front() != '"') {
         error(reference.offset,
