@@ -1,0 +1,236 @@
+// cdmenu-tool export, run on the sample disc: every link of every page leads to a file of the
+// web site, and a folder that is not empty is left as it was.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSampleDisc = fs::path(CDMENU_SOURCE_DIR) / "sample-disc";
+
+struct ToolRun {
+  int status = -1;
+  std::string err;
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs cdmenu-tool -C disc ARGS, no shell in between; standard output is not looked at.
+ToolRun run_tool(const fs::path& disc, std::vector<std::string> args) {
+  const fs::path err = fs::temp_directory_path() / ("cdmenu-export-err-" + std::to_string(getpid()));
+  args.insert(args.begin(), {CDMENU_TOOL, "-C", disc.string()});
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  ToolRun run;
+  if (posix_spawn(&pid, CDMENU_TOOL, &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.err = read_file(err);
+  fs::remove(err);
+  return run;
+}
+
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& name)
+      : path_(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
+    fs::remove_all(path_);
+  }
+  ~TempFolder() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string percent_decoded(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+bool is_outside_link(std::string_view target) {
+  return target.starts_with("http://") || target.starts_with("https://") ||
+         target.starts_with("mailto:") || target.starts_with("ftp://");
+}
+
+// The href and src values of a page, quoted or not.
+std::vector<std::string> link_values(const std::string& page) {
+  static const std::regex attribute(R"re(\b(?:href|src)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re",
+                                    std::regex::icase);
+  std::vector<std::string> values;
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), attribute);
+       it != std::sregex_iterator(); ++it) {
+    values.push_back((*it)[1].matched ? (*it)[1] : (*it)[2].matched ? (*it)[2] : (*it)[3]);
+  }
+  return values;
+}
+
+bool is_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
+                                                  : (lead >> 3) == 30                ? 4
+                                                                                      : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+class ExportedSample : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    site_ = new TempFolder("cdmenu-export-site");
+    run_ = new ToolRun(run_tool(kSampleDisc, {"export", site_->path().string()}));
+  }
+  static void TearDownTestSuite() {
+    delete run_;
+    delete site_;
+  }
+
+  static std::vector<fs::path> pages() {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(site_->path())) {
+      if (entry.path().extension() == ".html") found.push_back(entry.path());
+    }
+    return found;
+  }
+
+  static TempFolder* site_;
+  static ToolRun* run_;
+};
+
+TempFolder* ExportedSample::site_ = nullptr;
+ToolRun* ExportedSample::run_ = nullptr;
+
+TEST_F(ExportedSample, EveryLinkOfEveryPageLeadsToAFileOfTheSite) {
+  ASSERT_EQ(run_->status, 0) << run_->err;
+  const fs::path root = fs::canonical(site_->path());
+  std::size_t links = 0;
+  for (const fs::path& page : pages()) {
+    for (const std::string& value : link_values(read_file(page))) {
+      if (value.empty() || value.front() == '#' || is_outside_link(value)) continue;
+      EXPECT_FALSE(value.starts_with("x:")) << page << ": " << value;
+      const std::string target = percent_decoded(value.substr(0, value.find('#')));
+      const fs::path file = (page.parent_path() / target).lexically_normal();
+      EXPECT_TRUE(fs::is_regular_file(file)) << page << ": " << value;
+      EXPECT_TRUE(file.string().starts_with(root.string() + "/")) << page << ": " << value;
+      ++links;
+    }
+  }
+  EXPECT_GT(links, 0u);
+}
+
+TEST_F(ExportedSample, PagesAreUtf8AndSayTheirCharset) {
+  ASSERT_EQ(run_->status, 0) << run_->err;
+  for (const fs::path& page : pages()) {
+    const std::string text = read_file(page);
+    EXPECT_TRUE(is_utf8(text)) << page;
+    EXPECT_NE(text.find("<meta charset=\"utf-8\">"), std::string::npos) << page;
+  }
+  // The start page names the issue in UTF-8 as the catalogue names it in Windows-1250.
+  EXPECT_NE(read_file(site_->path() / "index.html").find("Magazyn Komputerowy CD 12/2026"),
+            std::string::npos);
+}
+
+TEST_F(ExportedSample, StartPageLeadsToProgramPagesAndStaticPagesToEachOther) {
+  ASSERT_EQ(run_->status, 0) << run_->err;
+  const std::vector<std::string> start = link_values(read_file(site_->path() / "index.html"));
+  EXPECT_TRUE(std::any_of(start.begin(), start.end(), [](const std::string& v) {
+    return std::regex_match(v, std::regex(R"(program-\d+-\d+\.html)"));
+  }));
+  const std::vector<std::string> help = link_values(read_file(site_->path() / "cdmenu/pomoc.html"));
+  EXPECT_NE(std::find(help.begin(), help.end(), "redakcja.html"), help.end());
+  EXPECT_NE(std::find(help.begin(), help.end(), "../index.html"), help.end());
+}
+
+TEST_F(ExportedSample, InstallButtonsLinkToCopiesOfTheInstallers) {
+  ASSERT_EQ(run_->status, 0) << run_->err;
+  const std::string page = read_file(site_->path() / "program-0-0.html");
+  const std::vector<std::string> links = link_values(page);
+  const auto installer = std::find_if(links.begin(), links.end(), [](const std::string& v) {
+    return v.ends_with("setup.exe");
+  });
+  ASSERT_NE(installer, links.end()) << page;
+  EXPECT_TRUE(read_file(site_->path() / *installer).starts_with("#!/bin/sh"));
+  // The test button's requirements stay on the page as text.
+  EXPECT_EQ(page.find("sysinfo"), std::string::npos);
+  EXPECT_NE(page.find("Pentium 200 MHz"), std::string::npos);
+}
+
+TEST_F(ExportedSample, ArchiveListsThePastIssuesWithTheirProgramPages) {
+  ASSERT_EQ(run_->status, 0) << run_->err;
+  const std::vector<std::string> links = link_values(read_file(site_->path() / "archiwum.html"));
+  std::set<std::string> issues;
+  for (const std::string& link : links) {
+    std::smatch m;
+    if (std::regex_match(link, m, std::regex(R"(archiwum-(\d+)-\d+-\d+\.html)"))) issues.insert(m[1]);
+  }
+  // Two of the three past issues have their catalogue on the disc.
+  EXPECT_EQ(issues.size(), 2u);
+}
+
+TEST(ExportCommand, RefusesAFolderThatIsNotEmptyAndLeavesItAsItWas) {
+  const TempFolder dir("cdmenu-export-full");
+  fs::create_directories(dir.path());
+  std::ofstream(dir.path() / "notatki.txt") << "moje";
+  const ToolRun run = run_tool(kSampleDisc, {"export", dir.path().string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("nie jest pusty"), std::string::npos) << run.err;
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(dir.path())) left.push_back(entry.path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(read_file(dir.path() / "notatki.txt"), "moje");
+}
+
+TEST(ExportCommand, RefusesAFileAndWritesNothingForADiscWithoutCatalogue) {
+  const TempFolder file("cdmenu-export-file");
+  std::ofstream(file.path()) << "x";
+  EXPECT_EQ(run_tool(kSampleDisc, {"export", file.path().string()}).status, 1);
+
+  const TempFolder empty_disc("cdmenu-export-nodisc");
+  fs::create_directories(empty_disc.path());
+  const fs::path target = empty_disc.path() / "strona";
+  const ToolRun run = run_tool(empty_disc.path(), {"export", target.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("index.xml"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(target));
+}
+
+}  // namespace
