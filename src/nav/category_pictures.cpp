@@ -99,4 +99,25 @@ void compose_category_pictures(const Skins& skins, std::uint32_t kolor, std::str
   dprzyciski.push_back(std::move(title));
 }
 
+void CategoryPictureMaker::compose(std::uint32_t kolor, std::string_view label,
+                                   std::vector<Bitmap32>& przyciski,
+                                   std::vector<Bitmap32>& dprzyciski) {
+  for (const Made& m : made_) {
+    if (m.kolor == kolor && m.label == label) {
+      przyciski.push_back(m.chosen);
+      przyciski.push_back(m.normal);
+      dprzyciski.push_back(m.title);
+      return;
+    }
+  }
+  std::vector<Bitmap32> bar;
+  std::vector<Bitmap32> title;
+  compose_category_pictures(skins_, kolor, label, bar, title);
+  if (made_.size() == kMaxKept) made_.clear();
+  made_.push_back({kolor, std::string(label), bar[0], bar[1], title[0]});
+  przyciski.push_back(std::move(bar[0]));
+  przyciski.push_back(std::move(bar[1]));
+  dprzyciski.push_back(std::move(title[0]));
+}
+
 }  // namespace cdmenu::nav

@@ -4,6 +4,7 @@
 // its name in capitals.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,5 +30,29 @@ inline constexpr std::string_view kLabelFamily = "MyriadPro-BoldCond";
 void compose_category_pictures(const Skins& skins, std::uint32_t kolor, std::string_view label,
                                std::vector<gfx::Bitmap32>& przyciski,
                                std::vector<gfx::Bitmap32>& dprzyciski);
+
+// Makes the pictures of categories, keeping those already made: the archive search loads
+// every past issue's catalogue in turn, and issues repeat their categories' names and colours,
+// so most sets are made once. The pictures are the same as compose_category_pictures makes.
+class CategoryPictureMaker {
+ public:
+  // The skins must outlive the maker and stay unchanged.
+  explicit CategoryPictureMaker(const Skins& skins) : skins_(skins) {}
+
+  void compose(std::uint32_t kolor, std::string_view label, std::vector<gfx::Bitmap32>& przyciski,
+               std::vector<gfx::Bitmap32>& dprzyciski);
+
+ private:
+  struct Made {
+    std::uint32_t kolor;
+    std::string label;
+    gfx::Bitmap32 chosen, normal, title;
+  };
+  // Bounded, so a disc of endless variety cannot fill the memory.
+  static constexpr std::size_t kMaxKept = 256;
+
+  Skins skins_;
+  std::vector<Made> made_;
+};
 
 }  // namespace cdmenu::nav

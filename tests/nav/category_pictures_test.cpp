@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "gfx/bitmap32.hpp"
@@ -276,6 +277,36 @@ TEST(CategoryPictures, LabelsInCapitalsEndAtTheirColumnAndTheMaskCutsThem) {
       }
       EXPECT_EQ(label_seen, !capitals.empty());
     }
+  }
+}
+
+TEST(CategoryPictureMaker, KeptPicturesAreThoseAFreshCompositionMakes) {
+  const SkinSet skins = label_skins();
+  const Skins refs{skins.przycisk, skins.przycisk_szary, skins.przycisk_alfa, skins.dprzycisk,
+                   skins.dprzycisk_alfa};
+  CategoryPictureMaker maker(refs);
+  std::vector<Bitmap32> przyciski;
+  std::vector<Bitmap32> dprzyciski;
+  const std::string grafika = text::from_utf8("Grafika");
+  const std::string dzwiek = text::from_utf8("Dźwięk");
+  // The same name in another colour, and another name in the same colour, are other sets.
+  maker.compose(rgb(200, 0, 0), grafika, przyciski, dprzyciski);
+  maker.compose(rgb(0, 0, 200), grafika, przyciski, dprzyciski);
+  maker.compose(rgb(200, 0, 0), dzwiek, przyciski, dprzyciski);
+  maker.compose(rgb(200, 0, 0), grafika, przyciski, dprzyciski);
+  ASSERT_EQ(przyciski.size(), 8u);
+  ASSERT_EQ(dprzyciski.size(), 4u);
+  const std::tuple<Argb, std::string_view, std::size_t> expected[] = {
+      {rgb(200, 0, 0), "Grafika", 0},
+      {rgb(0, 0, 200), "Grafika", 1},
+      {rgb(200, 0, 0), "Dźwięk", 2},
+      {rgb(200, 0, 0), "Grafika", 3},
+  };
+  for (const auto& [kolor, label, i] : expected) {
+    const Composed fresh = skins.compose(kolor, label);
+    EXPECT_EQ(gfx::first_difference(przyciski[2 * i], fresh.chosen), "") << i;
+    EXPECT_EQ(gfx::first_difference(przyciski[2 * i + 1], fresh.normal), "") << i;
+    EXPECT_EQ(gfx::first_difference(dprzyciski[i], fresh.title), "") << i;
   }
 }
 
