@@ -53,9 +53,13 @@ struct Ancestry {
   bool in_text_detail = false;  // markup inside a text detail is reported once, by the detail
 };
 
-std::string element_name(std::string_view name) { return "<" + shown(name) + ">"; }
+std::string element_name(std::string_view name) {
+  return "<" + shown(name) + ">";
+}
 
-std::string quoted(std::string_view cp1250) { return "„" + shown(cp1250) + "”"; }
+std::string quoted(std::string_view cp1250) {
+  return "„" + shown(cp1250) + "”";
+}
 
 bool has_outer_blanks(std::string_view value) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -68,7 +72,9 @@ std::string trimmed(std::string_view value) {
   return std::string(value.substr(first, value.find_last_not_of(" \t\r\n") - first + 1));
 }
 
-bool has_wildcards(std::string_view path) { return path.find_first_of("*?") != std::string::npos; }
+bool has_wildcards(std::string_view path) {
+  return path.find_first_of("*?") != std::string::npos;
+}
 
 std::string join_disc(std::string_view folder, std::string_view name) {
   if (folder.empty()) return std::string(name);
@@ -82,8 +88,12 @@ const XmlAttribute* attribute(const XmlNode& node, std::string_view name) {
   return nullptr;
 }
 
-Place place_of(const XmlNode& node) { return {node.line, node.column}; }
-Place place_of(const XmlAttribute& a) { return {a.line, a.column}; }
+Place place_of(const XmlNode& node) {
+  return {node.line, node.column};
+}
+Place place_of(const XmlAttribute& a) {
+  return {a.line, a.column};
+}
 
 class CatalogueWalk {
  public:
@@ -99,9 +109,10 @@ class CatalogueWalk {
     }
     visit(root, {});
     if (role_ == CatalogueRole::Current && categories_ > kButtonsAtFirstWidth) {
-      warn({}, "katalog ma " + std::to_string(categories_) +
-                   " kategorii; w oknie o początkowej szerokości mieści się " +
-                   std::to_string(kButtonsAtFirstWidth) + " przycisków, dalsze są ucięte",
+      warn({},
+           "katalog ma " + std::to_string(categories_) +
+               " kategorii; w oknie o początkowej szerokości mieści się " +
+               std::to_string(kButtonsAtFirstWidth) + " przycisków, dalsze są ucięte",
            "połącz kategorie tak, by było ich najwyżej " + std::to_string(kButtonsAtFirstWidth));
     }
   }
@@ -160,8 +171,10 @@ class CatalogueWalk {
     for (const std::string_view known : kKnownElements) {
       if (text::equal_ci(node.name, known)) {
         error(place_of(node),
-              "element " + element_name(node.name) + " nie jest czytany: menu rozróżnia "
-              "wielkość liter w nazwach i zna tylko <" + std::string(known) + ">",
+              "element " + element_name(node.name) +
+                  " nie jest czytany: menu rozróżnia "
+                  "wielkość liter w nazwach i zna tylko <" +
+                  std::string(known) + ">",
               "zmień nazwę na <" + std::string(known) + "> (także w znaczniku zamykającym)");
         return;
       }
@@ -248,17 +261,18 @@ class CatalogueWalk {
   void check_colour(const XmlAttribute& kolor) {
     const std::optional<std::int32_t> number = text::try_str_to_int(kolor.value);
     if (!number) {
-      std::string fix = "zapisz kolor jako liczbę: $BBGGRR szesnastkowo (niebieski, zielony, "
-                        "czerwony) albo dziesiętnie";
+      std::string fix =
+          "zapisz kolor jako liczbę: $BBGGRR szesnastkowo (niebieski, zielony, "
+          "czerwony) albo dziesiętnie";
       if (kolor.value.size() == 7 && kolor.value.front() == '#') {
         const std::string& v = kolor.value;
         fix = "kolor HTML " + v + " zapisz jako $" + v.substr(5, 2) + v.substr(3, 2) +
               v.substr(1, 2) + " (kolejność niebieski, zielony, czerwony)";
       }
       stop(place_of(kolor),
-            "kolor=" + quoted(kolor.value) +
-                " nie jest liczbą całkowitą: menu przerywa wczytywanie katalogu w tym miejscu",
-            fix);
+           "kolor=" + quoted(kolor.value) +
+               " nie jest liczbą całkowitą: menu przerywa wczytywanie katalogu w tym miejscu",
+           fix);
       return;
     }
     if (*number < 0) {
@@ -268,15 +282,17 @@ class CatalogueWalk {
            "podaj kolor jako $BBGGRR, np. $CC6633");
     } else if (*number > 0xFFFFFF) {
       warn(place_of(kolor),
-           "kolor=" + quoted(kolor.value) + " ma więcej niż 6 cyfr szesnastkowych: menu "
-           "pomija najstarsze bity",
+           "kolor=" + quoted(kolor.value) +
+               " ma więcej niż 6 cyfr szesnastkowych: menu "
+               "pomija najstarsze bity",
            "podaj dokładnie sześć cyfr: $BBGGRR");
     }
   }
 
   void check_category_label(const XmlNode& node, const std::string& name) {
     const std::string label = text::upper(name);
-    const int bar = gfx::text_width({std::string(nav::kLabelFamily), 12, gfx::FontStyle::Bold}, label);
+    const int bar =
+        gfx::text_width({std::string(nav::kLabelFamily), 12, gfx::FontStyle::Bold}, label);
     const int title =
         gfx::text_width({std::string(nav::kLabelFamily), 14, gfx::FontStyle::Regular}, label);
     if (bar > kBarLabelRight) {
@@ -300,9 +316,9 @@ class CatalogueWalk {
     const XmlAttribute* sciezka = attribute(node, "sciezka");
     if (categories_ == 0) {
       stop(place_of(node),
-            "<program> przed pierwszą <grupa>: menu przerywa wczytywanie katalogu (błąd indeksu "
-            "listy)",
-            "umieść program wewnątrz <grupa nazwa=\"…\" kolor=\"…\">");
+           "<program> przed pierwszą <grupa>: menu przerywa wczytywanie katalogu (błąd indeksu "
+           "listy)",
+           "umieść program wewnątrz <grupa nazwa=\"…\" kolor=\"…\">");
     } else if (!ancestry.in_grupa) {
       warn(place_of(node),
            "<program> stoi poza <grupa>: menu dopisze go do ostatniej kategorii, " +
@@ -329,9 +345,9 @@ class CatalogueWalk {
         const std::optional<std::int32_t> number = text::try_str_to_int(a.value);
         if (!number) {
           stop(place_of(a),
-                "hit=" + quoted(a.value) +
-                    " nie jest liczbą całkowitą: menu przerywa wczytywanie katalogu w tym miejscu",
-                "wpisz hit=\"1\" (program polecany) albo hit=\"0\"");
+               "hit=" + quoted(a.value) +
+                   " nie jest liczbą całkowitą: menu przerywa wczytywanie katalogu w tym miejscu",
+               "wpisz hit=\"1\" (program polecany) albo hit=\"0\"");
         } else {
           featured = *number != 0;
         }
@@ -370,7 +386,8 @@ class CatalogueWalk {
     if (split.first.empty()) {
       warn(place_of(nazwa),
            "nazwa " + quoted(nazwa.value) + " nie ma spacji w pierwszych " +
-               std::to_string(kNameLimit) + " px: lista programów pokaże ją całą w drugim "
+               std::to_string(kNameLimit) +
+               " px: lista programów pokaże ją całą w drugim "
                "wierszu, pod paskiem przewijania",
            "wstaw spację wcześniej albo skróć pierwsze słowo");
       return;
@@ -378,9 +395,11 @@ class CatalogueWalk {
     const int rest = gfx::text_width(font, split.rest);
     if (rest > kNameLimit) {
       warn(place_of(nazwa),
-           "nazwa " + quoted(nazwa.value) + " nie mieści się w dwóch wierszach listy "
-           "programów: drugi wiersz " + quoted(split.rest) + " ma " + std::to_string(rest) +
-               " px z " + std::to_string(kNameLimit),
+           "nazwa " + quoted(nazwa.value) +
+               " nie mieści się w dwóch wierszach listy "
+               "programów: drugi wiersz " +
+               quoted(split.rest) + " ma " + std::to_string(rest) + " px z " +
+               std::to_string(kNameLimit),
            "skróć nazwę (pełną nazwę można podać w opisie)");
     }
   }
@@ -390,17 +409,18 @@ class CatalogueWalk {
   bool check_owner(const XmlNode& node, Ancestry ancestry) {
     if (categories_ == 0 || !has_program_in_category_) {
       stop(place_of(node),
-            element_name(node.name) + " przed pierwszym <program> " +
-                (categories_ == 0 ? "katalogu" : "kategorii " + quoted(last_category_name_)) +
-                ": menu przerywa wczytywanie katalogu (błąd indeksu listy)",
-            "przenieś " + element_name(node.name) + " do wnętrza <program>");
+           element_name(node.name) + " przed pierwszym <program> " +
+               (categories_ == 0 ? "katalogu" : "kategorii " + quoted(last_category_name_)) +
+               ": menu przerywa wczytywanie katalogu (błąd indeksu listy)",
+           "przenieś " + element_name(node.name) + " do wnętrza <program>");
       return false;
     }
     if (!ancestry.in_program) {
       error(place_of(node),
-            element_name(node.name) + " stoi poza <program>: menu przypisze go ostatniemu "
-            "programowi, " + quoted(program_.nazwa) + " (wiersz " +
-                std::to_string(program_.place.line) + ")",
+            element_name(node.name) +
+                " stoi poza <program>: menu przypisze go ostatniemu "
+                "programowi, " +
+                quoted(program_.nazwa) + " (wiersz " + std::to_string(program_.place.line) + ")",
             "przenieś " + element_name(node.name) + " do wnętrza właściwego <program>");
     }
     return true;
@@ -411,8 +431,9 @@ class CatalogueWalk {
   bool check_plain_value(const XmlNode& node) {
     if (node.children.empty()) return true;
     error(place_of(node),
-          element_name(node.name) + " zawiera znaczniki, CDATA albo komentarz: menu bierze "
-          "tylko sam tekst i wartość będzie pusta",
+          element_name(node.name) +
+              " zawiera znaczniki, CDATA albo komentarz: menu bierze "
+              "tylko sam tekst i wartość będzie pusta",
           "zapisz sam tekst; znaki < > & w tekście zapisz jako &lt; &gt; &amp;");
     return false;
   }
@@ -420,8 +441,10 @@ class CatalogueWalk {
   void check_blanks(const XmlNode& node, std::string_view consequence) {
     if (!has_outer_blanks(node.value)) return;
     error(place_of(node),
-          "wartość " + element_name(node.name) + " ma spacje lub końce wiersza na początku albo "
-          "końcu: " + std::string(consequence),
+          "wartość " + element_name(node.name) +
+              " ma spacje lub końce wiersza na początku albo "
+              "końcu: " +
+              std::string(consequence),
           "zapisz wartość tuż przy znacznikach, bez spacji: <" + node.name + ">" +
               shown(trimmed(node.value)) + "</" + node.name + ">");
   }
@@ -443,8 +466,9 @@ class CatalogueWalk {
     if (has_wildcards(exe)) {
       const auto size = context_.disc.first_match_size(exe);
       if (!size || *size <= 0) {
-        warn(place, "żaden niepusty plik nie pasuje do " + quoted(exe) +
-                        ": strona programu pokaże „brak pliku”",
+        warn(place,
+             "żaden niepusty plik nie pasuje do " + quoted(exe) +
+                 ": strona programu pokaże „brak pliku”",
              "popraw wzorzec albo podaj nazwę instalatora wprost");
       }
       return;
@@ -452,8 +476,9 @@ class CatalogueWalk {
     const Lookup lookup = look_up(context_.disc, exe, EntryKind::AnyEntry);
     if (lookup.presence == Presence::Missing) {
       warn(place,
-           "brak instalatora " + quoted(exe) + ": strona programu pokaże „brak pliku”, a "
-           "kliknięcie „instaluj” komunikat „Nie znalazłem pliku”",
+           "brak instalatora " + quoted(exe) +
+               ": strona programu pokaże „brak pliku”, a "
+               "kliknięcie „instaluj” komunikat „Nie znalazłem pliku”",
            "skopiuj instalator na płytę albo popraw ścieżkę (względem katalogu głównego płyty)");
       return;
     }
@@ -472,8 +497,9 @@ class CatalogueWalk {
     if (pages::classify_link(exe).command == pages::LinkCommand::Installer &&
         platform::program_kind(context_.disc.resolve(exe)) == platform::ProgramKind::Unknown) {
       error(place,
-            "instalator " + quoted(exe) + " nie jest programem (ani programem Windows „MZ”, ani "
-            "skryptem „#!”, ani programem Linuksa): kliknięcie „instaluj” niczego nie uruchomi",
+            "instalator " + quoted(exe) +
+                " nie jest programem (ani programem Windows „MZ”, ani "
+                "skryptem „#!”, ani programem Linuksa): kliknięcie „instaluj” niczego nie uruchomi",
             "skopiuj właściwy plik instalatora");
     }
   }
@@ -491,8 +517,9 @@ class CatalogueWalk {
                   std::string_view consequence, const std::string& fix) {
     const Lookup lookup = look_up(context_.disc, disc_path);
     if (lookup.presence == Presence::Missing) {
-      warn(place, "brak pliku " + quoted(disc_path) + " (" + std::string(what) + "): " +
-                      std::string(consequence),
+      warn(place,
+           "brak pliku " + quoted(disc_path) + " (" + std::string(what) +
+               "): " + std::string(consequence),
            fix);
       return;
     }
@@ -501,8 +528,9 @@ class CatalogueWalk {
       gfx::load_picture(context_.disc.resolve(disc_path), disc_path);
     } catch (const Error&) {
       warn(place,
-           quoted(disc_path) + " (" + std::string(what) + ") nie jest obrazkiem JPEG, GIF ani "
-           "BMP, który da się odczytać: strona pokaże pusty obrazek",
+           quoted(disc_path) + " (" + std::string(what) +
+               ") nie jest obrazkiem JPEG, GIF ani "
+               "BMP, który da się odczytać: strona pokaże pusty obrazek",
            "zapisz obrazek ponownie jako JPEG");
     }
   }
@@ -512,8 +540,8 @@ class CatalogueWalk {
     if (node.children.empty()) {
       if (node.value.empty()) return;
       stop(place_of(node),
-            "opis bez sekcji CDATA: menu przerywa wczytywanie katalogu (błąd indeksu listy)",
-            "zapisz opis jako <opis><![CDATA[…HTML…]]></opis>");
+           "opis bez sekcji CDATA: menu przerywa wczytywanie katalogu (błąd indeksu listy)",
+           "zapisz opis jako <opis><![CDATA[…HTML…]]></opis>");
       return;
     }
     const XmlNode& first = node.children.front();
@@ -527,9 +555,9 @@ class CatalogueWalk {
       return;
     }
     const std::string what = first.kind == XmlNodeKind::Comment ? "komentarz"
-                             : first.kind == XmlNodeKind::Text  ? "tekst"
-                                                                : "znacznik " +
-                                                                      element_name(first.name);
+                             : first.kind == XmlNodeKind::Text
+                                 ? "tekst"
+                                 : "znacznik " + element_name(first.name);
     error(place_of(first),
           "<opis> zaczyna się od: " + what + ", nie od sekcji CDATA: opisem zostanie tylko " +
               quoted(excerpt(first.value)),
@@ -545,7 +573,8 @@ class CatalogueWalk {
     const auto similar = std::find_if(licences.begin(), licences.end(), [&](const auto& line) {
       return text::equal_ci(line, node.value);
     });
-    std::string fix = "dopisz " + quoted(node.value) + " do cdmenu/licencje.txt albo użyj jednej z: ";
+    std::string fix =
+        "dopisz " + quoted(node.value) + " do cdmenu/licencje.txt albo użyj jednej z: ";
     if (similar != licences.end()) {
       fix = "napisz " + quoted(*similar) + " (wyszukiwanie rozróżnia wielkość liter)";
     } else {
@@ -554,8 +583,9 @@ class CatalogueWalk {
       }
     }
     warn(place_of(node),
-         "licencji " + quoted(node.value) + " nie ma w cdmenu/licencje.txt: wyszukiwanie według "
-         "licencji nigdy nie znajdzie tego programu",
+         "licencji " + quoted(node.value) +
+             " nie ma w cdmenu/licencje.txt: wyszukiwanie według "
+             "licencji nigdy nie znajdzie tego programu",
          fix);
   }
 
@@ -568,17 +598,19 @@ class CatalogueWalk {
     if (!check_owner(node, ancestry) || !check_plain_value(node)) return;
     const std::string& address = node.value;
     if (address.empty()) return;
-    const bool has_scheme = address.find("://") != std::string::npos ||
-                            text::equal_ci(address.substr(0, 7), "mailto:");
+    const bool has_scheme =
+        address.find("://") != std::string::npos || text::equal_ci(address.substr(0, 7), "mailto:");
     if (!has_scheme) {
       warn(place_of(node),
-           "adres " + quoted(address) + " nie zaczyna się od http://: odnośnik na stronie "
-           "programu zostanie potraktowany jak plik na płycie",
+           "adres " + quoted(address) +
+               " nie zaczyna się od http://: odnośnik na stronie "
+               "programu zostanie potraktowany jak plik na płycie",
            "napisz http://" + shown(address));
     } else if (address.find_first_of(" \"'") != std::string::npos) {
       error(place_of(node),
-            "adres " + quoted(address) + " zawiera spację albo cudzysłów: odnośnik na stronie "
-            "programu urwie się w tym miejscu",
+            "adres " + quoted(address) +
+                " zawiera spację albo cudzysłów: odnośnik na stronie "
+                "programu urwie się w tym miejscu",
             "usuń spacje i cudzysłowy z adresu");
     }
   }

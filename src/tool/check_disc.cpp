@@ -83,8 +83,9 @@ std::string file_name(std::string_view disc_path) {
 void report_other_case(CheckContext& context, const std::string& file, const Lookup& lookup,
                        std::string_view disc_path) {
   context.findings.warning(file, {},
-                           "plik istnieje tylko jako „" + lookup.found + "” (inna wielkość "
-                           "liter): menu go znajdzie, ale inny system plików już nie",
+                           "plik istnieje tylko jako „" + lookup.found +
+                               "” (inna wielkość "
+                               "liter): menu go znajdzie, ale inny system plików już nie",
                            "nazwij plik dokładnie " + file_name(disc_path));
 }
 
@@ -93,28 +94,28 @@ std::optional<Size> check_picture(CheckContext& context, const PictureFile& pict
   const Lookup lookup = look_up(context.disc, picture.file);
   if (lookup.presence == Presence::Missing) {
     if (picture.need == Need::AtStart) {
-      context.findings.error(file, {},
-                             "brak pliku (" + std::string(picture.role) +
-                                 "): menu przerwie start z błędem",
-                             "dodaj plik BMP do folderu cdmenu");
+      context.findings.error(
+          file, {}, "brak pliku (" + std::string(picture.role) + "): menu przerwie start z błędem",
+          "dodaj plik BMP do folderu cdmenu");
     } else {
-      context.findings.warning(file, {},
-                               "brak pliku (" + std::string(picture.role) +
-                                   "): strony programów pokażą pusty obrazek",
-                               "dodaj plik GIF do folderu cdmenu");
+      context.findings.warning(
+          file, {},
+          "brak pliku (" + std::string(picture.role) + "): strony programów pokażą pusty obrazek",
+          "dodaj plik GIF do folderu cdmenu");
     }
     return std::nullopt;
   }
-  if (lookup.presence == Presence::OtherCase) report_other_case(context, file, lookup, picture.file);
+  if (lookup.presence == Presence::OtherCase)
+    report_other_case(context, file, lookup, picture.file);
   try {
     const gfx::Bitmap32 bitmap =
         gfx::load_picture(context.disc.resolve(picture.file), std::string(picture.file));
     return Size{bitmap.width(), bitmap.height()};
   } catch (const Error& e) {
-    context.findings.add(file, {}, picture.need == Need::AtStart ? Severity::Error : Severity::Warning,
-                         "nie da się odczytać obrazka (" + std::string(picture.role) +
-                             "): " + shown(e.text()),
-                         "zapisz obrazek ponownie jako nieskompresowany BMP albo GIF");
+    context.findings.add(
+        file, {}, picture.need == Need::AtStart ? Severity::Error : Severity::Warning,
+        "nie da się odczytać obrazka (" + std::string(picture.role) + "): " + shown(e.text()),
+        "zapisz obrazek ponownie jako nieskompresowany BMP albo GIF");
     return std::nullopt;
   }
 }
@@ -123,8 +124,8 @@ void check_same_size(CheckContext& context, std::string_view base, std::optional
                      std::string_view other, std::optional<Size> other_size) {
   if (!base_size || !other_size || *base_size == *other_size) return;
   context.findings.error(display_path(context.disc, other), {},
-                         "rozmiar " + size_text(*other_size) + " różni się od " +
-                             file_name(base) + " (" + size_text(*base_size) +
+                         "rozmiar " + size_text(*other_size) + " różni się od " + file_name(base) +
+                             " (" + size_text(*base_size) +
                              "): przyciski kategorii są składane z obu obrazków punkt po punkcie",
                          "zapisz oba obrazki w tym samym rozmiarze");
 }
@@ -140,8 +141,10 @@ void check_skin_sizes(CheckContext& context, const std::vector<std::optional<Siz
   if (const auto& bar = sizes[0]) {
     if (bar->height > kBarButtonHeight) {
       warn(kPictures[0].file,
-           "przycisk ma " + std::to_string(bar->height) + " px wysokości; pasek kategorii "
-           "pokazuje " + std::to_string(kBarButtonHeight) + " (ostatni wiersz to linia koloru)",
+           "przycisk ma " + std::to_string(bar->height) +
+               " px wysokości; pasek kategorii "
+               "pokazuje " +
+               std::to_string(kBarButtonHeight) + " (ostatni wiersz to linia koloru)",
            "zmniejsz przyciski do wysokości " + std::to_string(kBarButtonHeight) + " px");
     }
     if (bar->width < kButtonStep) {
@@ -154,21 +157,26 @@ void check_skin_sizes(CheckContext& context, const std::vector<std::optional<Siz
   if (const auto& title = sizes[3]) {
     if (title->height > kTitleButtonHeight) {
       warn(kPictures[3].file,
-           "przycisk tytułowy ma " + std::to_string(title->height) + " px wysokości; panel "
-           "tytułu mieści " + std::to_string(kTitleButtonHeight),
+           "przycisk tytułowy ma " + std::to_string(title->height) +
+               " px wysokości; panel "
+               "tytułu mieści " +
+               std::to_string(kTitleButtonHeight),
            "zmniejsz przycisk tytułowy do 32 px wysokości");
     }
     if (title->width < kTitleBandColumns) {
       warn(kPictures[3].file,
-           "przycisk tytułowy ma " + std::to_string(title->width) + " px szerokości; panel "
-           "tytułu rozciąga jego kolumny 20–51",
+           "przycisk tytułowy ma " + std::to_string(title->width) +
+               " px szerokości; panel "
+               "tytułu rozciąga jego kolumny 20–51",
            "poszerz przycisk tytułowy do 180 px");
     }
   }
-  if (const auto& logo = sizes[5]; logo && (logo->width < kLogoWidth || logo->height < kLogoHeight)) {
+  if (const auto& logo = sizes[5];
+      logo && (logo->width < kLogoWidth || logo->height < kLogoHeight)) {
     warn(kPictures[5].file,
          "logo ma " + size_text(*logo) + " px; pasek pokazuje " + std::to_string(kLogoWidth) +
-             " × " + std::to_string(kLogoHeight) + ", a pasek kategorii przedłuża jego dolny "
+             " × " + std::to_string(kLogoHeight) +
+             ", a pasek kategorii przedłuża jego dolny "
              "wiersz (y = 39)",
          "zapisz logo w rozmiarze 300 × 40 px");
   }
@@ -198,13 +206,14 @@ void check_licence_lines(CheckContext& context, const std::string& file,
                                "usuń pusty wiersz");
     } else if (line.front() == ' ' || line.back() == ' ' || line.back() == '\t') {
       context.findings.warning(file, place,
-                               "licencja „" + shown(line) + "” ma spację na początku albo końcu: "
-                               "znajdzie tylko programy z taką samą spacją w <status>",
+                               "licencja „" + shown(line) +
+                                   "” ma spację na początku albo końcu: "
+                                   "znajdzie tylko programy z taką samą spacją w <status>",
                                "usuń spacje");
     } else if (!seen.insert(line).second) {
-      context.findings.warning(file, place,
-                               "licencja „" + shown(line) + "” powtórzona: lista pokaże ją dwa razy",
-                               "usuń powtórzony wiersz");
+      context.findings.warning(
+          file, place, "licencja „" + shown(line) + "” powtórzona: lista pokaże ją dwa razy",
+          "usuń powtórzony wiersz");
     }
   }
 }
@@ -221,10 +230,12 @@ void check_archive_line(CheckContext& context, const std::string& file, std::siz
   }
   const std::size_t semicolon = line.find(';');
   if (semicolon == std::string::npos) {
-    context.findings.warning(file, place,
-                             "wiersz bez „;”: wydanie „" + shown(line) + "” nie ma nazwy pliku "
-                             "katalogu",
-                             "zapisz wiersz jako NAZWA WYDANIA;plik (katalog cdmenu/archiwum/plik.xml)");
+    context.findings.warning(
+        file, place,
+        "wiersz bez „;”: wydanie „" + shown(line) +
+            "” nie ma nazwy pliku "
+            "katalogu",
+        "zapisz wiersz jako NAZWA WYDANIA;plik (katalog cdmenu/archiwum/plik.xml)");
     return;
   }
   const std::string catalogue = pages::archive_catalogue_file(line);
@@ -235,8 +246,8 @@ void check_archive_line(CheckContext& context, const std::string& file, std::siz
     const bool blanks = !base.empty() && (base.front() == ' ' || base.back() == ' ');
     context.findings.warning(
         file, base_place,
-        "brak katalogu wydania „" + shown(pages::archive_issue_name(line)) + "”: " +
-            display_path(context.disc, catalogue) +
+        "brak katalogu wydania „" + shown(pages::archive_issue_name(line)) +
+            "”: " + display_path(context.disc, catalogue) +
             (blanks ? " (spacje wokół nazwy pliku należą do niej)" : "") +
             "; lista wydań go pominie, a wyszukiwanie we wszystkich wydaniach pokaże „Nie "
             "znalazłem pliku”",
@@ -245,8 +256,9 @@ void check_archive_line(CheckContext& context, const std::string& file, std::siz
   }
   if (lookup.presence == Presence::OtherCase) {
     context.findings.warning(file, base_place,
-                             "katalog istnieje tylko jako „" + lookup.found + "” (inna wielkość "
-                             "liter)",
+                             "katalog istnieje tylko jako „" + lookup.found +
+                                 "” (inna wielkość "
+                                 "liter)",
                              "ujednolić wielkość liter w index.d i w nazwie pliku");
   }
   const CatalogueReport report = check_catalogue(context, catalogue, CatalogueRole::Archived);
@@ -336,10 +348,10 @@ void check_static_pages(CheckContext& context,
     const std::string file = display_path(context.disc, page.file);
     const Lookup lookup = look_up(context.disc, page.file);
     if (lookup.presence == Presence::Missing) {
-      context.findings.error(file, {},
-                             "brak strony: odnośnik „" + std::string(page.label) +
-                                 "” na dole okna pokaże błąd",
-                             "utwórz stronę HTML w Windows-1250");
+      context.findings.error(
+          file, {},
+          "brak strony: odnośnik „" + std::string(page.label) + "” na dole okna pokaże błąd",
+          "utwórz stronę HTML w Windows-1250");
       continue;
     }
     if (lookup.presence == Presence::OtherCase) report_other_case(context, file, lookup, page.file);

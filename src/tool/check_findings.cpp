@@ -9,14 +9,13 @@ namespace cdmenu::tool {
 
 void Findings::add(std::string file, Place place, Severity severity, std::string message,
                    std::string fix) {
-  findings_.push_back(
-      {std::move(file), place, severity, std::move(message), std::move(fix)});
+  findings_.push_back({std::move(file), place, severity, std::move(message), std::move(fix)});
 }
 
 std::size_t Findings::errors() const {
-  return static_cast<std::size_t>(std::count_if(
-      findings_.begin(), findings_.end(),
-      [](const Finding& finding) { return finding.severity == Severity::Error; }));
+  return static_cast<std::size_t>(
+      std::count_if(findings_.begin(), findings_.end(),
+                    [](const Finding& finding) { return finding.severity == Severity::Error; }));
 }
 
 std::size_t Findings::errors_in(const std::string& file) const {

@@ -29,8 +29,7 @@ struct Finding {
 
 class Findings {
  public:
-  void add(std::string file, Place place, Severity severity, std::string message,
-           std::string fix);
+  void add(std::string file, Place place, Severity severity, std::string message, std::string fix);
   void error(const std::string& file, Place place, std::string message, std::string fix) {
     add(file, place, Severity::Error, std::move(message), std::move(fix));
   }

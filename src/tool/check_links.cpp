@@ -33,13 +33,16 @@ bool holds_macro(std::string_view value) {
 
 bool is_web_address(std::string_view href) {
   const std::size_t scheme = href.find("://");
-  if (scheme != std::string_view::npos && scheme >= 2 && !text::equal_ci(href.substr(0, scheme), "file")) {
+  if (scheme != std::string_view::npos && scheme >= 2 &&
+      !text::equal_ci(href.substr(0, scheme), "file")) {
     return true;
   }
   return text::equal_ci(href.substr(0, 7), "mailto:");
 }
 
-std::string quoted(std::string_view cp1250) { return "„" + shown(cp1250) + "”"; }
+std::string quoted(std::string_view cp1250) {
+  return "„" + shown(cp1250) + "”";
+}
 
 class LinkCheck {
  public:
@@ -114,8 +117,9 @@ class LinkCheck {
     try {
       ref = pages::parse_element_argument(argument);
     } catch (const ConversionError&) {
-      error("odnośnik " + quoted(href) + " nie ma postaci x:elementK_P (dwie liczby dziesiętne): "
-            "menu pokaże błąd konwersji",
+      error("odnośnik " + quoted(href) +
+                " nie ma postaci x:elementK_P (dwie liczby dziesiętne): "
+                "menu pokaże błąd konwersji",
             "napisz np. x:element0_2 (kategoria 0, program 2, liczone od 0)");
       return;
     }
@@ -145,8 +149,9 @@ class LinkCheck {
       c = pages::category_of(argument);
       e = pages::program_of(argument);
     } catch (const ConversionError&) {
-      error("odnośnik " + quoted(href) + " nie ma postaci x:archelementW_K_P (trzy liczby "
-            "dziesiętne): menu pokaże błąd konwersji",
+      error("odnośnik " + quoted(href) +
+                " nie ma postaci x:archelementW_K_P (trzy liczby "
+                "dziesiętne): menu pokaże błąd konwersji",
             "napisz np. x:archelement1_0_2 (wydanie, kategoria, program, liczone od 0)");
       return;
     }
@@ -161,7 +166,8 @@ class LinkCheck {
     const Categories* issue_model = archive_model(issue);
     if (!issue_model) return;  // a missing archived catalogue is reported with the index
     if (c < 0 || static_cast<std::size_t>(c) >= issue_model->size() || e < 0 ||
-        static_cast<std::size_t>(e) >= (*issue_model)[static_cast<std::size_t>(c)].elements.size()) {
+        static_cast<std::size_t>(e) >=
+            (*issue_model)[static_cast<std::size_t>(c)].elements.size()) {
       error("odnośnik " + quoted(href) + " wskazuje program, którego nie ma w katalogu wydania " +
                 quoted(pages::archive_issue_name(index[static_cast<std::size_t>(issue)])),
             "popraw numery kategorii i programu (liczone od 0)");
@@ -173,8 +179,8 @@ class LinkCheck {
     if (!slot) {
       auto model = std::make_unique<DiscModel>(context_.disc);
       try {
-        const std::string file = pages::archive_catalogue_file(
-            context_.archive_index[static_cast<std::size_t>(issue)]);
+        const std::string file =
+            pages::archive_catalogue_file(context_.archive_index[static_cast<std::size_t>(issue)]);
         if (!catalogue::load_catalogue(*model, file)) return nullptr;
       } catch (const Error&) {
         return nullptr;
@@ -188,8 +194,9 @@ class LinkCheck {
     const std::string folder = pages::folder_part(argument);
     if (folder.empty()) return;
     if (look_up(context_.disc, folder, EntryKind::AnyEntry).presence == Presence::Missing) {
-      warn("folder " + quoted(folder) + " nie istnieje na płycie: menu poprosi system o otwarcie "
-           "nieistniejącego folderu",
+      warn("folder " + quoted(folder) +
+               " nie istnieje na płycie: menu poprosi system o otwarcie "
+               "nieistniejącego folderu",
            "popraw ścieżkę (względem katalogu głównego płyty)");
     }
   }
@@ -206,8 +213,8 @@ class LinkCheck {
     if (follow.kind == pages::PageFollow::HtmlFile || follow.kind == pages::PageFollow::Picture) {
       const std::string path =
           pages::resolve_page_path(follow.target, context_.disc.cd_root(), base_);
-      report_missing(path, follow.kind == pages::PageFollow::HtmlFile ? Severity::Error
-                                                                      : Severity::Warning);
+      report_missing(
+          path, follow.kind == pages::PageFollow::HtmlFile ? Severity::Error : Severity::Warning);
       return;
     }
     // Installers and documents are opened from the disc root.
@@ -225,15 +232,17 @@ class LinkCheck {
     const Lookup lookup = look_up(context_.disc, disc_path);
     if (lookup.presence == Presence::Exact) return;
     if (lookup.presence == Presence::OtherCase) {
-      warn(quoted(disc_path) + " istnieje tylko jako „" + lookup.found + "” (inna wielkość "
-           "liter): menu go znajdzie, ale serwer WWW już nie",
+      warn(quoted(disc_path) + " istnieje tylko jako „" + lookup.found +
+               "” (inna wielkość "
+               "liter): menu go znajdzie, ale serwer WWW już nie",
            "ujednolić wielkość liter w odnośniku i w nazwie pliku");
       return;
     }
-    context_.findings.add(file_, place_, severity,
-                          "odnośnik prowadzi do " + quoted(disc_path) + ", którego nie ma na płycie",
-                          "popraw ścieżkę; ścieżka zaczynająca się od \\ liczy się od katalogu "
-                          "głównego płyty");
+    context_.findings.add(
+        file_, place_, severity,
+        "odnośnik prowadzi do " + quoted(disc_path) + ", którego nie ma na płycie",
+        "popraw ścieżkę; ścieżka zaczynająca się od \\ liczy się od katalogu "
+        "głównego płyty");
   }
 
   CheckContext& context_;

@@ -108,8 +108,7 @@ class PageCheck {
         file_, place,
         std::string(page) + " " + "„" + shown(program.nazwa) + "” zostawi w tekście " +
             macro_list(hidden) + " z " + display_path(context_.disc, template_file) +
-            ": wstawiony przed nimi tekst programu" +
-            (fields.empty() ? "" : " (" + fields + ")") +
+            ": wstawiony przed nimi tekst programu" + (fields.empty() ? "" : " (" + fields + ")") +
             " ma nieparzystą liczbę apostrofów i cudzysłowów",
         "zapisz apostrof w tekście jako &#39;, a cudzysłów jako &quot;");
   }

@@ -7,7 +7,9 @@
 namespace cdmenu::tool {
 namespace {
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
 
 // The file system path of a disc path with every component exactly as written.
 std::string exact_fs_path(const platform::DiscFs& disc, std::string_view disc_path) {
@@ -41,8 +43,8 @@ std::string display_path(const platform::DiscFs& disc, std::string_view disc_pat
 Lookup look_up(const platform::DiscFs& disc, std::string_view disc_path, EntryKind kind) {
   const std::string relative = disc_relative(disc, disc_path);
   if (exists(exact_fs_path(disc, relative), kind)) return {Presence::Exact, {}};
-  const bool found = kind == EntryKind::File ? disc.file_exists(relative)
-                                             : disc.entry_exists(relative);
+  const bool found =
+      kind == EntryKind::File ? disc.file_exists(relative) : disc.entry_exists(relative);
   if (!found) return {Presence::Missing, {}};
   return {Presence::OtherCase, display_path(disc, relative)};
 }

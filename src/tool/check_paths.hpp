@@ -16,9 +16,9 @@ namespace cdmenu::tool {
 std::string display_path(const platform::DiscFs& disc, std::string_view disc_path);
 
 enum class Presence {
-  Missing,     // no entry in any letter case
-  Exact,       // an entry exactly as written
-  OtherCase,   // an entry only when letter case is ignored
+  Missing,    // no entry in any letter case
+  Exact,      // an entry exactly as written
+  OtherCase,  // an entry only when letter case is ignored
 };
 
 enum class EntryKind { File, AnyEntry };

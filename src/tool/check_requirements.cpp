@@ -11,8 +11,8 @@ namespace cdmenu::tool {
 namespace {
 
 constexpr std::string_view kNoData = "brak danych";
-constexpr std::array<std::string_view, 7> kSystemKeys = {"95", "98", "ME", "NT", "2K", "XP",
-                                                         "2003"};
+constexpr std::array<std::string_view, 7> kSystemKeys = {"95", "98", "ME",  "NT",
+                                                         "2K", "XP", "2003"};
 
 // The fields of `wymagania` as the tester cuts them (after the installer size it puts in
 // front): at every ";", a trailing ";" adding none.
@@ -28,7 +28,9 @@ std::vector<std::string> fields_of(std::string_view wymagania) {
   return fields;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // What the tester keeps of a number field: digits, signs and the decimal separator.
 std::string kept_characters(std::string_view field, char decimal) {
@@ -65,10 +67,10 @@ bool contains_ci_ascii(std::string_view text, std::string_view word) {
 }
 
 struct NumberField {
-  std::string_view what;       // "procesora", "pamięci"
-  std::string_view unit;       // the unit the tester assumes
-  std::string_view big_unit;   // a unit an editor may write that the tester does not scale
-  std::string_view example;    // how to write it
+  std::string_view what;      // "procesora", "pamięci"
+  std::string_view unit;      // the unit the tester assumes
+  std::string_view big_unit;  // a unit an editor may write that the tester does not scale
+  std::string_view example;   // how to write it
 };
 
 void check_number_field(Findings& findings, const std::string& file, Place place,
@@ -80,12 +82,12 @@ void check_number_field(Findings& findings, const std::string& file, Place place
     const std::string kept = kept_characters(field, decimal);
     if (kept.empty()) continue;
     if (!text::try_str_to_int(kept)) {
-      findings.error(file, place,
-                     "wymaganie " + std::string(kind.what) + " " + quoted +
-                         ": tester zostawia z niego „" + kept +
-                         "”, co nie jest liczbą całkowitą, i kończy się błędem" +
-                         (decimal == ',' ? " (na polskim systemie)" : " (na systemie z kropką dziesiętną)"),
-                     "podaj jedną liczbę całkowitą, np. „" + std::string(kind.example) + "”");
+      findings.error(
+          file, place,
+          "wymaganie " + std::string(kind.what) + " " + quoted + ": tester zostawia z niego „" +
+              kept + "”, co nie jest liczbą całkowitą, i kończy się błędem" +
+              (decimal == ',' ? " (na polskim systemie)" : " (na systemie z kropką dziesiętną)"),
+          "podaj jedną liczbę całkowitą, np. „" + std::string(kind.example) + "”");
       return;
     }
   }
@@ -98,19 +100,19 @@ void check_number_field(Findings& findings, const std::string& file, Place place
                          std::to_string(value) + " (znak „-” z nazwy)",
                      "usuń „-” z tego pola, np. „" + std::string(kind.example) + "”");
   } else if (digit_groups(field) > 1) {
-    findings.warning(file, place,
-                     "wymaganie " + std::string(kind.what) + " " + quoted +
-                         ": tester skleja wszystkie cyfry i czyta " + std::to_string(value) + " " +
-                         std::string(kind.unit),
-                     "zostaw w tym polu tylko jedną liczbę, np. „" + std::string(kind.example) +
-                         "”");
+    findings.warning(
+        file, place,
+        "wymaganie " + std::string(kind.what) + " " + quoted +
+            ": tester skleja wszystkie cyfry i czyta " + std::to_string(value) + " " +
+            std::string(kind.unit),
+        "zostaw w tym polu tylko jedną liczbę, np. „" + std::string(kind.example) + "”");
   } else if (contains_ci_ascii(field, kind.big_unit)) {
-    findings.warning(file, place,
-                     "wymaganie " + std::string(kind.what) + " " + quoted +
-                         ": tester nie przelicza jednostek i czyta " + std::to_string(value) + " " +
-                         std::string(kind.unit),
-                     "podaj wartość w " + std::string(kind.unit) + ", np. „" +
-                         std::string(kind.example) + "”");
+    findings.warning(
+        file, place,
+        "wymaganie " + std::string(kind.what) + " " + quoted +
+            ": tester nie przelicza jednostek i czyta " + std::to_string(value) + " " +
+            std::string(kind.unit),
+        "podaj wartość w " + std::string(kind.unit) + ", np. „" + std::string(kind.example) + "”");
   }
 }
 
@@ -122,20 +124,22 @@ void check_systems(Findings& findings, const std::string& file, Place place,
   }
   std::string lower_keys;
   for (const std::string_view key : kSystemKeys) {
-    if (contains_ci_ascii(field, key)) lower_keys += (lower_keys.empty() ? "" : ", ") + std::string(key);
+    if (contains_ci_ascii(field, key))
+      lower_keys += (lower_keys.empty() ? "" : ", ") + std::string(key);
   }
   const std::string quoted = "„" + shown(field) + "”";
   if (!lower_keys.empty()) {
     findings.warning(file, place,
-                     "systemy " + quoted + ": tester rozróżnia wielkość liter i nie znajdzie w nich " +
-                         lower_keys,
+                     "systemy " + quoted +
+                         ": tester rozróżnia wielkość liter i nie znajdzie w nich " + lower_keys,
                      "pisz oznaczenia systemów wielkimi literami: 95/98/ME/NT/2K/XP/2003");
     return;
   }
   findings.warning(file, place,
-                   "systemy " + quoted + " nie zawierają żadnego oznaczenia, które zna tester "
-                   "(95, 98, ME, NT, 2K, XP, 2003): na każdym systemie z testem wynik będzie "
-                   "„nie spełnia”",
+                   "systemy " + quoted +
+                       " nie zawierają żadnego oznaczenia, które zna tester "
+                       "(95, 98, ME, NT, 2K, XP, 2003): na każdym systemie z testem wynik będzie "
+                       "„nie spełnia”",
                    "wypisz systemy jak „95/98/ME/2K/XP” albo wpisz „brak danych”");
 }
 

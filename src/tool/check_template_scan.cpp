@@ -7,8 +7,12 @@ namespace {
 
 constexpr char kMarker = '%';
 
-bool is_quote(char c) { return c == '\'' || c == '"'; }
-bool is_delimiter(char c) { return kMacroDelimiters.find(c) != std::string_view::npos; }
+bool is_quote(char c) {
+  return c == '\'' || c == '"';
+}
+bool is_delimiter(char c) {
+  return kMacroDelimiters.find(c) != std::string_view::npos;
+}
 
 // A marker inside quotes is worth a word only when a name could follow it: a percentage in
 // an attribute ("100%") is followed by its closing quote.
@@ -93,8 +97,8 @@ std::optional<std::size_t> first_occurrence(std::string_view text, std::string_v
 }
 
 Blocked blocked_at(std::string_view text, std::size_t offset, std::string_view name) {
-  const auto quotes = std::count_if(text.begin(), text.begin() + static_cast<long>(offset),
-                                    is_quote);
+  const auto quotes =
+      std::count_if(text.begin(), text.begin() + static_cast<long>(offset), is_quote);
   if (quotes % 2 == 1) return Blocked::InsideQuotes;
   const std::size_t after = offset + 1 + name.size();
   if (after < text.size() && !is_delimiter(text[after])) return Blocked::NameGoesOn;

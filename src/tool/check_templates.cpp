@@ -29,10 +29,13 @@ constexpr PositionUse kElement[] = {
     {"zrzuty ekranu", {"ekrany", "zrzuty", "screenshoty"}},
 };
 constexpr PositionUse kArchElement[] = {
-    {"nazwa", {"nazwa"}},         {"opis", {"opis"}},
-    {"wersja", {"wersja"}},       {"producent", {"producent"}},
+    {"nazwa", {"nazwa"}},
+    {"opis", {"opis"}},
+    {"wersja", {"wersja"}},
+    {"producent", {"producent"}},
     {"licencja", {"licencja", "status"}},
-    {"wymagania", {"wymagania"}}, {"adres WWW", {"www", "internet", "adres"}},
+    {"wymagania", {"wymagania"}},
+    {"adres WWW", {"www", "internet", "adres"}},
 };
 constexpr PositionUse kSzukaj[] = {
     {"cel odnośnika", {"cel", "link", "odnosnik"}},
@@ -44,14 +47,10 @@ constexpr PositionUse kArchiwum[] = {
     {"opcje listy wydań", {"wydania", "wydanie"}},
 };
 constexpr PositionUse kTest[] = {
-    {"wymagany system", {"wymagany_system"}},
-    {"system komputera", {"twoj_system"}},
-    {"wymagany procesor", {"wymagany_procesor"}},
-    {"procesor komputera", {"twoj_procesor"}},
-    {"wymagana pamięć", {"wymagana_pamiec"}},
-    {"pamięć komputera", {"twoja_pamiec"}},
-    {"rozmiar instalatora", {"rozmiar_instalatora"}},
-    {"wolne miejsce na dyskach", {"dyski"}},
+    {"wymagany system", {"wymagany_system"}},         {"system komputera", {"twoj_system"}},
+    {"wymagany procesor", {"wymagany_procesor"}},     {"procesor komputera", {"twoj_procesor"}},
+    {"wymagana pamięć", {"wymagana_pamiec"}},         {"pamięć komputera", {"twoja_pamiec"}},
+    {"rozmiar instalatora", {"rozmiar_instalatora"}}, {"wolne miejsce na dyskach", {"dyski"}},
 };
 
 constexpr TemplateUse kUses[] = {
@@ -126,11 +125,11 @@ class TemplateCheck {
                 " otwartym w wierszu " + std::to_string(quote.line) + ", kolumnie " +
                 std::to_string(quote.column) +
                 ", więc menu go nie widzi, nie liczy jako makra i nie zastąpi",
-            attribute ? "zapisz wartość atrybutu bez cudzysłowu, np. href=%" + shown(hidden.name) +
-                            " (spacja po nazwie)"
-                      : "zapisz ten " + which + " w tekście jako " +
-                            (which == "apostrof" ? "&#39;" : "&quot;") +
-                            " albo dodaj brakujący drugi");
+            attribute
+                ? "zapisz wartość atrybutu bez cudzysłowu, np. href=%" + shown(hidden.name) +
+                      " (spacja po nazwie)"
+                : "zapisz ten " + which + " w tekście jako " +
+                      (which == "apostrof" ? "&#39;" : "&quot;") + " albo dodaj brakujący drugi");
     }
   }
 
@@ -155,11 +154,12 @@ class TemplateCheck {
                   ": znacznik staje się częścią nazwy makra i zniknie ze strony",
               "wstaw spację albo koniec wiersza po nazwie: %" + shown(written.substr(0, tag)) +
                   " " + shown(written.substr(tag)));
-      } else if (written.find_first_of("'\"") != std::string::npos &&
-                 written.front() != '\'' && written.front() != '"') {
+      } else if (written.find_first_of("'\"") != std::string::npos && written.front() != '\'' &&
+                 written.front() != '"') {
         error(reference.offset,
-              "nazwa odwołania %" + excerpt(written) + " zawiera cudzysłów: od niego do "
-              "następnego cudzysłowu spacje nie kończą nazwy",
+              "nazwa odwołania %" + excerpt(written) +
+                  " zawiera cudzysłów: od niego do "
+                  "następnego cudzysłowu spacje nie kończą nazwy",
               "zakończ nazwę spacją przed cudzysłowem");
       }
     }
@@ -173,9 +173,12 @@ class TemplateCheck {
       for (const pages::Macro& macro : holder_.macros()) {
         if (macro.name == reference.name || !text::equal_ci(macro.name, reference.name)) continue;
         error(reference.offset,
-              "odwołanie %" + shown(reference.name) + " nie zostanie zastąpione: makro nazywa "
-              "się %" + shown(macro.name) + " (tak zapisane po raz pierwszy), a menu porównuje "
-              "nazwy dokładnie",
+              "odwołanie %" + shown(reference.name) +
+                  " nie zostanie zastąpione: makro nazywa "
+                  "się %" +
+                  shown(macro.name) +
+                  " (tak zapisane po raz pierwszy), a menu porównuje "
+                  "nazwy dokładnie",
               "pisz %" + shown(macro.name) + " wszędzie tak samo");
         break;
       }
@@ -193,14 +196,18 @@ class TemplateCheck {
           break;
         case Blocked::NameGoesOn:
           error(*first,
-                "żadne odwołanie %" + shown(macro.name) + " nie zostanie zastąpione: pierwsze "
-                "wystąpienie „%" + shown(macro.name) + "” w szablonie to początek dłuższej nazwy",
+                "żadne odwołanie %" + shown(macro.name) +
+                    " nie zostanie zastąpione: pierwsze "
+                    "wystąpienie „%" +
+                    shown(macro.name) + "” w szablonie to początek dłuższej nazwy",
                 "nadaj makrom nazwy, z których żadna nie jest początkiem innej");
           break;
         case Blocked::InsideQuotes:
           error(*first,
-                "żadne odwołanie %" + shown(macro.name) + " nie zostanie zastąpione: pierwsze "
-                "wystąpienie „%" + shown(macro.name) + "” stoi w cudzysłowie",
+                "żadne odwołanie %" + shown(macro.name) +
+                    " nie zostanie zastąpione: pierwsze "
+                    "wystąpienie „%" +
+                    shown(macro.name) + "” stoi w cudzysłowie",
                 "usuń „%" + shown(macro.name) + "” z cudzysłowu albo użyj innej nazwy");
           break;
       }
@@ -217,12 +224,12 @@ class TemplateCheck {
       for (std::size_t p = count; p < filled; ++p) {
         missing += (p == count ? "" : ", ") + position_text(use_, p);
       }
-      context_.findings.error(
-          file_, {},
-          "szablon ma " + std::to_string(count) + " makr" + (names.empty() ? "" : " (" + names.substr(1) + ")") +
-              ", a " + std::string(use_.page) + " wypełnia " + std::to_string(filled) +
-              ": menu pokaże błąd indeksu listy zamiast strony",
-          "dodaj odwołania dla: " + missing);
+      context_.findings.error(file_, {},
+                              "szablon ma " + std::to_string(count) + " makr" +
+                                  (names.empty() ? "" : " (" + names.substr(1) + ")") + ", a " +
+                                  std::string(use_.page) + " wypełnia " + std::to_string(filled) +
+                                  ": menu pokaże błąd indeksu listy zamiast strony",
+                              "dodaj odwołania dla: " + missing);
       return;
     }
     for (std::size_t p = filled; p < count; ++p) {
@@ -232,9 +239,9 @@ class TemplateCheck {
       const std::size_t offset = first == scan_.references.end() ? 0 : first->offset;
       if (reported_.count(offset)) continue;
       warn(offset,
-           "makro %" + shown(name) + " (pozycja " + std::to_string(p) + ") nie dostaje wartości: " +
-               std::string(use_.page) + " wypełnia tylko " + std::to_string(filled) +
-               " pozycji, więc w stronie zostanie napis %" + shown(name),
+           "makro %" + shown(name) + " (pozycja " + std::to_string(p) +
+               ") nie dostaje wartości: " + std::string(use_.page) + " wypełnia tylko " +
+               std::to_string(filled) + " pozycji, więc w stronie zostanie napis %" + shown(name),
            "usuń to odwołanie albo zapisz procent jako &#37;");
     }
   }
@@ -283,7 +290,9 @@ class TemplateCheck {
 
 }  // namespace
 
-std::span<const TemplateUse> template_uses() { return kUses; }
+std::span<const TemplateUse> template_uses() {
+  return kUses;
+}
 
 void check_template(CheckContext& context, const TemplateUse& use) {
   const std::string file = display_path(context.disc, use.file);

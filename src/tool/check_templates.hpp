@@ -13,7 +13,7 @@ namespace cdmenu::tool {
 
 // What a page puts into one position of its template, and the names editors give it.
 struct PositionUse {
-  std::string_view receives;             // UTF-8, for messages
+  std::string_view receives;              // UTF-8, for messages
   std::array<std::string_view, 3> names;  // usual macro names; empty entries unused
 };
 

@@ -30,8 +30,8 @@ std::size_t utf8_sequence(std::string_view bytes, std::size_t at) {
 }
 
 struct Utf8Survey {
-  bool all_valid = true;                   // every byte >= 0x80 is part of a sequence
-  std::vector<std::size_t> sequences;      // where the sequences start
+  bool all_valid = true;               // every byte >= 0x80 is part of a sequence
+  std::vector<std::size_t> sequences;  // where the sequences start
 };
 
 Utf8Survey survey(std::string_view bytes) {
@@ -58,8 +58,8 @@ Utf8Survey survey(std::string_view bytes) {
 bool is_polish_letter_in_utf8(std::string_view bytes, std::size_t at) {
   static const std::vector<std::string> kLetters = [] {
     std::vector<std::string> letters;
-    for (std::string_view letter : {"ą", "ć", "ę", "ł", "ń", "ó", "ś", "ź", "ż", "Ą", "Ć", "Ę",
-                                    "Ł", "Ń", "Ó", "Ś", "Ź", "Ż"}) {
+    for (std::string_view letter : {"ą", "ć", "ę", "ł", "ń", "ó", "ś", "ź", "ż", "Ą", "Ć", "Ę", "Ł",
+                                    "Ń", "Ó", "Ś", "Ź", "Ż"}) {
       letters.emplace_back(letter);
     }
     return letters;
@@ -130,14 +130,18 @@ void check_encoding(Findings& findings, const std::string& file, std::string_vie
     last_line = place.line;
     const std::string character = utf8_char_at(bytes, at);
     findings.error(file, place,
-                   "litera „" + character + "” zapisana w UTF-8 w pliku Windows-1250: menu "
-                   "pokaże „" + text::to_utf8(character) + "”",
+                   "litera „" + character +
+                       "” zapisana w UTF-8 w pliku Windows-1250: menu "
+                       "pokaże „" +
+                       text::to_utf8(character) + "”",
                    "wpisz tę literę ponownie w edytorze ustawionym na Windows-1250");
   }
   check_declaration(findings, file, bytes);
 }
 
-std::string shown(std::string_view cp1250) { return text::to_utf8(cp1250); }
+std::string shown(std::string_view cp1250) {
+  return text::to_utf8(cp1250);
+}
 
 std::string excerpt(std::string_view cp1250, std::size_t limit) {
   if (cp1250.size() <= limit) return shown(cp1250);

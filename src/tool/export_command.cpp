@@ -22,7 +22,8 @@ std::optional<std::string> refusal(const fs::path& dir) {
   if (!fs::exists(status)) return std::nullopt;
   if (!fs::is_directory(status)) return dir.string() + " istnieje i nie jest folderem";
   if (!fs::is_empty(dir, error) || error) {
-    return dir.string() + " nie jest pusty; podaj nowy albo pusty folder, nic nie zostanie nadpisane";
+    return dir.string() +
+           " nie jest pusty; podaj nowy albo pusty folder, nic nie zostanie nadpisane";
   }
   return std::nullopt;
 }
@@ -34,7 +35,8 @@ void write_site(const Site& site, const fs::path& dir) {
     fs::create_directories(target.parent_path());
     std::ofstream out(target, std::ios::binary);
     out << page;
-    if (!out) throw fs::filesystem_error("cannot write", target, std::make_error_code(std::errc::io_error));
+    if (!out)
+      throw fs::filesystem_error("cannot write", target, std::make_error_code(std::errc::io_error));
   }
   for (const auto& [path, source] : site.copies) {
     const fs::path target = dir / fs::path(path);

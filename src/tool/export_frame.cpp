@@ -43,7 +43,9 @@ a { text-decoration: none; color: #0000ff; }
 #dol a:hover { color: #ffffff; }
 )";
 
-std::string cp(std::string_view utf8) { return text::from_utf8(utf8); }
+std::string cp(std::string_view utf8) {
+  return text::from_utf8(utf8);
+}
 
 std::string colour_of(const kategoria& category) {
   return "#" + pages::colour_hex(category.kolor);
@@ -68,9 +70,9 @@ std::string category_bar(const FrameInput& frame) {
 }
 
 std::string program_list(const kategoria& category, std::size_t c, std::size_t chosen) {
-  std::string list = "<td id=\"lista\"><div class=\"kategoria\" style=\"background: " +
-                     colour_of(category) + "\">" + escape_html(text::upper(category.nazwa)) +
-                     "</div>";
+  std::string list =
+      "<td id=\"lista\"><div class=\"kategoria\" style=\"background: " + colour_of(category) +
+      "\">" + escape_html(text::upper(category.nazwa)) + "</div>";
   for (std::size_t e = 0; e < category.elements.size(); ++e) {
     const bool is_chosen = e == chosen;
     list += "<a href=\"" + element_link(c, e) + "\"" +
@@ -93,9 +95,10 @@ std::string title_band(const kategoria& category, std::size_t c, std::size_t e) 
 std::string bottom_links(const FrameInput& frame) {
   std::string links = "<div id=\"dol\"><a href=\"x:powrot\">strona startowa</a>";
   if (frame.has_archive) links += "<a href=\"x:newszuk\">archiwum cd</a>";
-  links += "<a href=\"\\cdmenu\\wydanie.html\">wydania archiwalne</a>"
-           "<a href=\"\\cdmenu\\redakcja.html\">redakcja</a>"
-           "<a href=\"\\cdmenu\\pomoc.html\">pomoc</a>";
+  links +=
+      "<a href=\"\\cdmenu\\wydanie.html\">wydania archiwalne</a>"
+      "<a href=\"\\cdmenu\\redakcja.html\">redakcja</a>"
+      "<a href=\"\\cdmenu\\pomoc.html\">pomoc</a>";
   for (const FrameLink& licence : frame.licences) {
     links += "<a href=\"" + std::string(kSiteLinkPrefix) + licence.export_path + "\">" +
              escape_html(licence.caption) + "</a>";
@@ -106,11 +109,12 @@ std::string bottom_links(const FrameInput& frame) {
 }  // namespace
 
 std::string framed_page(const FrameInput& frame, std::string_view body) {
-  std::string page = "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-                     escape_html(frame.title) + (frame.title.empty() ? "" : " - ") +
-                     escape_html(frame.caption) + "</title>\n<style>\n@font-face { font-family: "
-                     "\"MyriadPro-BoldCond\"; src: url(\"" + frame.font_href + "\"); }" +
-                     std::string(kStyle) + "</style>\n</head>\n<body>\n";
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+      escape_html(frame.title) + (frame.title.empty() ? "" : " - ") + escape_html(frame.caption) +
+      "</title>\n<style>\n@font-face { font-family: "
+      "\"MyriadPro-BoldCond\"; src: url(\"" +
+      frame.font_href + "\"); }" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
   page += "<div id=\"logo\"><img src=\"\\cdmenu\\logo.bmp\" alt=\"\"><span>" +
           escape_html(frame.issue_label) + "</span></div>\n";
   page += category_bar(frame) + "\n<table id=\"uklad\"><tr>";

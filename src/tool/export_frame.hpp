@@ -30,7 +30,7 @@ struct FrameInput {
   std::string caption;      // the issue's name, the menu's window caption
   std::string issue_label;  // drawn on the logo strip
   const std::vector<catalogue::kategoria>* categories = nullptr;  // the current issue
-  std::optional<ProgramSpot> program;                              // on a program page
+  std::optional<ProgramSpot> program;                             // on a program page
   std::vector<FrameLink> licences;
   bool has_archive = false;
   std::string font_href;  // the disc's font, relative to the page (UTF-8, encoded)

@@ -5,8 +5,12 @@
 namespace cdmenu::tool {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+bool is_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 std::string lower_ascii(std::string_view text) {
   std::string out(text);
@@ -49,8 +53,8 @@ std::size_t read_attributes(std::string_view html, std::size_t at, HtmlTag& tag)
         while (at < html.size() && !is_space(html[at]) && html[at] != '>') ++at;
         attribute.value_end = at;
       }
-      attribute.value =
-          std::string(html.substr(attribute.value_begin, attribute.value_end - attribute.value_begin));
+      attribute.value = std::string(
+          html.substr(attribute.value_begin, attribute.value_end - attribute.value_begin));
     }
     attribute.end = attribute.has_value ? at : name_begin + attribute.name.size();
     if (!attribute.name.empty()) tag.attributes.push_back(std::move(attribute));
@@ -102,7 +106,8 @@ std::vector<HtmlTag> scan_tags(std::string_view html) {
 
 bool is_link_attribute(std::string_view tag, std::string_view attribute) {
   if (attribute == "href") return tag == "a" || tag == "area" || tag == "link";
-  if (attribute == "src") return tag == "img" || tag == "input" || tag == "script" || tag == "embed";
+  if (attribute == "src")
+    return tag == "img" || tag == "input" || tag == "script" || tag == "embed";
   return attribute == "background";
 }
 
@@ -132,8 +137,8 @@ std::string body_of(std::string_view html) {
   const std::size_t start = html.find('>', open);
   if (start == std::string_view::npos) return std::string(html);
   const std::size_t close = find_ci(html, "</body", start);
-  return std::string(html.substr(start + 1, (close == std::string_view::npos ? html.size() : close) -
-                                                start - 1));
+  return std::string(
+      html.substr(start + 1, (close == std::string_view::npos ? html.size() : close) - start - 1));
 }
 
 std::string title_of(std::string_view html) {
@@ -141,7 +146,8 @@ std::string title_of(std::string_view html) {
   if (open == std::string_view::npos) return {};
   const std::size_t start = html.find('>', open);
   const std::size_t close = find_ci(html, "</title", open);
-  if (start == std::string_view::npos || close == std::string_view::npos || close < start) return {};
+  if (start == std::string_view::npos || close == std::string_view::npos || close < start)
+    return {};
   return std::string(html.substr(start + 1, close - start - 1));
 }
 
@@ -149,11 +155,20 @@ std::string escape_html(std::string_view text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

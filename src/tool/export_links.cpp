@@ -132,7 +132,8 @@ class Rewrite {
       default: {
         const auto page = site_.command_page(link);
         return page ? set(attribute, *page)
-                    : drop_link(i, "odnośnik " + text::to_utf8(href) + " nie prowadzi do żadnej strony");
+                    : drop_link(
+                          i, "odnośnik " + text::to_utf8(href) + " nie prowadzi do żadnej strony");
       }
     }
   }
@@ -144,18 +145,18 @@ class Rewrite {
     }
     const pages::FollowKindResult follow = pages::follows(href);
     if (follow.kind == pages::PageFollow::HtmlFile) {
-      const std::string path = site_.disc_path_of(
-          pages::resolve_page_path(follow.target, site_.cd_root(), spot_.base));
+      const std::string path =
+          site_.disc_path_of(pages::resolve_page_path(follow.target, site_.cd_root(), spot_.base));
       const auto page = site_.disc_page(path);
       return page ? set(attribute, *page, follow.anchor)
                   : drop_link(i, "strony " + text::to_utf8(path) + " nie ma na płycie");
     }
     // Pictures are resolved by the page view's rules; installers and documents are opened
     // from the disc root.
-    const std::string path =
-        follow.kind == pages::PageFollow::Picture
-            ? site_.disc_path_of(pages::resolve_page_path(follow.target, site_.cd_root(), spot_.base))
-            : site_.disc_path_of(pages::normalise_page_ref(href));
+    const std::string path = follow.kind == pages::PageFollow::Picture
+                                 ? site_.disc_path_of(pages::resolve_page_path(
+                                       follow.target, site_.cd_root(), spot_.base))
+                                 : site_.disc_path_of(pages::normalise_page_ref(href));
     const auto copy = site_.file(path);
     if (copy) return set(attribute, *copy);
     drop_link(i, "pliku " + text::to_utf8(path) + " nie ma na płycie");

@@ -38,7 +38,9 @@ constexpr std::string_view kStaticPages[] = {"cdmenu\\pomoc.html", "cdmenu\\reda
 // The sizes on the program pages are written as on a Polish system.
 constexpr text::NumberSeparators kPolishSeparators{',', '\xA0'};
 
-std::string cp(std::string_view utf8) { return text::from_utf8(utf8); }
+std::string cp(std::string_view utf8) {
+  return text::from_utf8(utf8);
+}
 
 std::string licence_page_path(std::size_t entry) {
   return "licencja-" + std::to_string(entry) + ".html";
@@ -210,7 +212,8 @@ class SiteBuilder : public SiteMap {
 
   void read_licences() {
     if (!disc_.file_exists(kLicences)) return;
-    licences_ = text::split_lines(built("cdmenu/licencje.txt", [&] { return disc_.read_file(kLicences); }));
+    licences_ =
+        text::split_lines(built("cdmenu/licencje.txt", [&] { return disc_.read_file(kLicences); }));
   }
 
   void load_archive() {
@@ -334,19 +337,19 @@ class SiteBuilder : public SiteMap {
       ArchiveHost host(disc_, archive_index_, entries);
       return search::run_archive_search(host, search::ArchiveForm{});
     });
-    add_page({std::string(kArchivePagePath), disc_.cd_root()}, cp("Archiwum"), body,
-             std::nullopt);
+    add_page({std::string(kArchivePagePath), disc_.cd_root()}, cp("Archiwum"), body, std::nullopt);
     for (const auto& [i, model] : issues_) {
       const auto& issue = model->model();
       const std::string issue_name = pages::archive_issue_name(archive_index_[i]);
       for (std::size_t c = 0; c < issue.size(); ++c) {
         for (std::size_t e = 0; e < issue[c].elements.size(); ++e) {
           const auto& program = issue[c].elements[e];
-          const std::string page = built("strona programu z archiwum (cdmenu/archelement.tmpl)", [&] {
-            pages::TemplateHolder holder;
-            pages::fill_archive_program_template(holder, disc_, program);
-            return holder.expand();
-          });
+          const std::string page =
+              built("strona programu z archiwum (cdmenu/archelement.tmpl)", [&] {
+                pages::TemplateHolder holder;
+                pages::fill_archive_program_template(holder, disc_, program);
+                return holder.expand();
+              });
           add_page({archive_program_page_path(i, c, e), disc_.cd_root()},
                    program.nazwa + " (" + issue_name + ")", page, std::nullopt);
         }
@@ -355,7 +358,8 @@ class SiteBuilder : public SiteMap {
   }
 
   PageText read_disc_page(const std::string& disc_path) {
-    const std::string html = built(text::to_utf8(disc_path), [&] { return disc_.read_file(disc_path); });
+    const std::string html =
+        built(text::to_utf8(disc_path), [&] { return disc_.read_file(disc_path); });
     return {title_of(html), body_of(html)};
   }
 
@@ -374,7 +378,8 @@ class SiteBuilder : public SiteMap {
     for (const auto& [name, is_folder] : entries) {
       body += "<tr><td>";
       body += is_folder ? escape_html(name) + "\\"
-                        : "<a href=\"\\" + escape_html(folder + name) + "\">" + escape_html(name) + "</a>";
+                        : "<a href=\"\\" + escape_html(folder + name) + "\">" + escape_html(name) +
+                              "</a>";
       body += "</td></tr>";
     }
     return body + "</table>";
@@ -390,7 +395,8 @@ class SiteBuilder : public SiteMap {
     frame.program = program;
     frame.licences = licence_links_;
     frame.has_archive = has_archive_page_;
-    if (const auto font = file(std::string(kFont))) frame.font_href = relative_href(spot.export_path, *font);
+    if (const auto font = file(std::string(kFont)))
+      frame.font_href = relative_href(spot.export_path, *font);
     const std::string page = rewrite_links(framed_page(frame, body), spot, *this);
     site_.pages[spot.export_path] = text::to_utf8(page);
   }

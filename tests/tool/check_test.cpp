@@ -1,8 +1,8 @@
 // cdmenu-tool check, run as the editors run it: on a small disc made here, clean and then
 // with one mistake of each kind, and on the sample disc.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -124,7 +124,8 @@ std::vector<Finding> findings_of(const std::string& output) {
 // pictures, font, templates and static pages, and a catalogue of its own.
 class TestDisc {
  public:
-  TestDisc() : root_(fs::temp_directory_path() / ("cdmenu-check-disc-" + std::to_string(getpid()))) {
+  TestDisc()
+      : root_(fs::temp_directory_path() / ("cdmenu-check-disc-" + std::to_string(getpid()))) {
     fs::remove_all(root_);
     fs::create_directories(root_ / "cdmenu" / "archiwum");
     for (const auto& entry : fs::directory_iterator(kSampleDisc / "cdmenu")) {
@@ -212,10 +213,9 @@ TEST(CheckCommand, SampleDiscHasNoErrorAndWarnsOfItsDeliberateGaps) {
 TEST(CheckCommand, StrictFailsOnWarnings) {
   TestDisc disc;
   disc.write("cdmenu/index.xml",
-             TestDisc::catalogue_text(
-                 "    <program nazwa=\"A\" sciezka=\"programy\\edytor\">\r\n"
-                 "      <exe>programy\\edytor\\brak.exe</exe>\r\n"
-                 "    </program>\r\n"));
+             TestDisc::catalogue_text("    <program nazwa=\"A\" sciezka=\"programy\\edytor\">\r\n"
+                                      "      <exe>programy\\edytor\\brak.exe</exe>\r\n"
+                                      "    </program>\r\n"));
   EXPECT_EQ(run_tool(disc.root(), {"check"}).status, 0);
   EXPECT_EQ(run_tool(disc.root(), {"check", "--strict"}).status, 1);
 }
@@ -240,7 +240,8 @@ TEST(CheckCommand, JsonListsTheSameFindingsWithNullsForNoPlace) {
     EXPECT_NE(json.out.find("{\"file\": \"" + f.file + "\", " + place + ", \"severity\": \"" +
                             f.severity + "\""),
               std::string::npos)
-        << f << "\n" << json.out;
+        << f << "\n"
+        << json.out;
   }
   EXPECT_NE(json.out.find("\"fix\": \""), std::string::npos);
 }
@@ -269,9 +270,13 @@ struct Mistake {
   Encoding encoding = Encoding::Cp1250;
 };
 
-std::ostream& operator<<(std::ostream& out, const Mistake& m) { return out << m.name; }
+std::ostream& operator<<(std::ostream& out, const Mistake& m) {
+  return out << m.name;
+}
 
-std::string catalogue(std::string_view programs) { return TestDisc::catalogue_text(programs); }
+std::string catalogue(std::string_view programs) {
+  return TestDisc::catalogue_text(programs);
+}
 
 std::string program(std::string_view attributes, std::string_view details) {
   return "    <program " + std::string(attributes) + ">\r\n" + std::string(details) +
@@ -441,12 +446,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "<a title=\"@%cel\">x</a> <a href=%cel >%nazwa </a> %zajawka\r\n", "error",
                 "stoi w cudzysłowie"},
         Mistake{"ReferenceGluedToTag", "cdmenu/szukaj.tmpl",
-                "<a href=%cel ><b>@%nazwa</b></a> %zajawka\r\n", "error", "sklejone ze znacznikiem"},
+                "<a href=%cel ><b>@%nazwa</b></a> %zajawka\r\n", "error",
+                "sklejone ze znacznikiem"},
         Mistake{"UnquotedPercentInTag", "cdmenu/start.tmpl",
                 "<table width=100@%><tr><td>%lewa </td><td>%prawa </td></tr></table>\r\n", "error",
                 "bez cudzysłowu"},
         Mistake{"ReferenceInOtherCase", "cdmenu/szukaj.tmpl",
-                "<a href=%cel >%nazwa </a> %zajawka @%Nazwa\r\n", "error", "porównuje nazwy dokładnie"},
+                "<a href=%cel >%nazwa </a> %zajawka @%Nazwa\r\n", "error",
+                "porównuje nazwy dokładnie"},
         Mistake{"MacrosInTheWrongOrder", "cdmenu/szukaj.tmpl",
                 "@%nazwa <a href=%cel >x</a> %zajawka\r\n", "error", "stoi na pozycji 0"},
         Mistake{"MacroWithoutValue", "cdmenu/szukaj.tmpl",

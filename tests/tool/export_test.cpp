@@ -33,7 +33,8 @@ std::string read_file(const fs::path& path) {
 
 // Runs cdmenu-tool -C disc ARGS, no shell in between; standard output is not looked at.
 ToolRun run_tool(const fs::path& disc, std::vector<std::string> args) {
-  const fs::path err = fs::temp_directory_path() / ("cdmenu-export-err-" + std::to_string(getpid()));
+  const fs::path err =
+      fs::temp_directory_path() / ("cdmenu-export-err-" + std::to_string(getpid()));
   args.insert(args.begin(), {CDMENU_TOOL, "-C", disc.string()});
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -101,9 +102,11 @@ std::vector<std::string> link_values(const std::string& page) {
 bool is_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
-                                                  : (lead >> 3) == 30                ? 4
-                                                                                      : 0;
+    const std::size_t length = lead < 0x80         ? 1
+                               : (lead >> 5) == 6  ? 2
+                               : (lead >> 4) == 14 ? 3
+                               : (lead >> 3) == 30 ? 4
+                                                   : 0;
     if (length == 0 || i + length > text.size()) return false;
     for (std::size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -184,9 +187,8 @@ TEST_F(ExportedSample, InstallButtonsLinkToCopiesOfTheInstallers) {
   ASSERT_EQ(run_->status, 0) << run_->err;
   const std::string page = read_file(site_->path() / "program-0-0.html");
   const std::vector<std::string> links = link_values(page);
-  const auto installer = std::find_if(links.begin(), links.end(), [](const std::string& v) {
-    return v.ends_with("setup.exe");
-  });
+  const auto installer = std::find_if(
+      links.begin(), links.end(), [](const std::string& v) { return v.ends_with("setup.exe"); });
   ASSERT_NE(installer, links.end()) << page;
   EXPECT_TRUE(read_file(site_->path() / *installer).starts_with("#!/bin/sh"));
   // The test button's requirements stay on the page as text.
@@ -200,7 +202,8 @@ TEST_F(ExportedSample, ArchiveListsThePastIssuesWithTheirProgramPages) {
   std::set<std::string> issues;
   for (const std::string& link : links) {
     std::smatch m;
-    if (std::regex_match(link, m, std::regex(R"(archiwum-(\d+)-\d+-\d+\.html)"))) issues.insert(m[1]);
+    if (std::regex_match(link, m, std::regex(R"(archiwum-(\d+)-\d+-\d+\.html)")))
+      issues.insert(m[1]);
   }
   // Two of the three past issues have their catalogue on the disc.
   EXPECT_EQ(issues.size(), 2u);
