@@ -50,7 +50,8 @@ void write_site(const Site& site, const fs::path& dir) {
 int run_export(const Arguments& args) {
   if (args.size() != 1 || args[0].empty() || args[0].starts_with("-")) {
     std::cerr << "usage: cdmenu-tool [-C DISC] export DIR\n"
-                 "Writes the issue as a web site into DIR, which must not exist or be empty.\n";
+                 "Writes the issue as a web site into DIR, which must not exist or be empty.\n"
+                 "A relative DIR is taken from the disc root (after -C).\n";
     return 2;
   }
   const fs::path dir(args[0]);

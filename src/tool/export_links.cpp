@@ -121,9 +121,10 @@ class Rewrite {
       case LinkCommand::SysInfo:
         return replace_link(i, requirements_text(link.argument));
       case LinkCommand::Folder: {
-        const auto page = site_.folder_page(pages::folder_part(link.argument));
+        const std::string folder = pages::folder_part(link.argument);
+        const auto page = site_.folder_page(folder);
         return page ? set(attribute, *page)
-                    : drop_link(i, "folder " + text::to_utf8(link.argument) + " nie istnieje");
+                    : drop_link(i, "folderu " + text::to_utf8(folder) + " nie ma na płycie");
       }
       case LinkCommand::Package:
       case LinkCommand::Installer:
