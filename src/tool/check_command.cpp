@@ -87,6 +87,13 @@ std::optional<DiscModel> check_current_issue(CheckContext& context, CatalogueRep
 }
 
 void check_disc(CheckContext& context) {
+  if (!context.disc.directory_exists("cdmenu")) {
+    context.findings.error("cdmenu", {},
+                           "brak folderu cdmenu: to nie jest katalog główny płyty z menu",
+                           "uruchom w katalogu głównym płyty albo podaj go: cdmenu-tool -C PŁYTA "
+                           "check");
+    return;
+  }
   // The font first, so that category labels are measured in the disc's own face.
   check_font(context);
   check_pictures(context);
