@@ -14,6 +14,9 @@ namespace cdmenu::tool {
 //  "service_pack": N, "cpu_name": TEXT, "cpu_vendor": TEXT, "mhz": N, "memory": BYTES,
 //  "drives": [{"name": TEXT, "free": BYTES, "total": BYTES}]}
 // Members left out keep their empty values. With a kind, the version text is that kind's.
+// Texts must be writable in Windows-1250; numbers are whole ("free" and "total" may be -1 for
+// a size that cannot be read). An unknown member, a member of the wrong type or a number out
+// of its range is an error naming the member.
 std::optional<tester::SystemFacts> read_facts_file(const std::string& path, std::string& error);
 
 }  // namespace cdmenu::tool
