@@ -70,5 +70,7 @@ struct ClientSize {
   int height = 569;
   friend bool operator==(const ClientSize&, const ClientSize&) = default;
 };
+// The window opens at this client size and cannot be made smaller.
+inline constexpr ClientSize kLeastClientSize{792, 569};
 
 }  // namespace cdmenu::app

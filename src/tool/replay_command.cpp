@@ -1,6 +1,8 @@
 // `cdmenu-tool replay [SCRIPT]`: drives the main window through a script of events and
 // prints, one JSON object a line, everything it does.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include "tool/commands.hpp"
 #include "tool/facts_file.hpp"
 #include "tool/json.hpp"
+#include "tool/json_value.hpp"
 #include "tool/replay_script.hpp"
 
 namespace cdmenu::tool {
@@ -35,40 +38,67 @@ std::string rgb_hex(std::uint32_t rgb) {
   return text;
 }
 
-std::string tester_json(const app::TesterWindow& w) {
+// The program's texts in UTF-8. They are Windows-1250 bytes, except cd_root, which keeps the
+// file system's own bytes wherever the program wrote it into a path or a page: there it is
+// printed as it is, so the paths read as the file system names them.
+class TextPrinter {
+ public:
+  explicit TextPrinter(std::string cd_root) : cd_root_(std::move(cd_root)) {
+    keep_cd_root_ = !cd_root_.empty() && is_utf8(cd_root_) && text::to_utf8(cd_root_) != cd_root_;
+  }
+
+  std::string utf8(std::string_view cp1250) const {
+    if (!keep_cd_root_) return text::to_utf8(cp1250);
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t at = cp1250.find(cd_root_); at != std::string_view::npos;
+         at = cp1250.find(cd_root_, start)) {
+      out += text::to_utf8(cp1250.substr(start, at - start));
+      out += cd_root_;
+      start = at + cd_root_.size();
+    }
+    return out + text::to_utf8(cp1250.substr(start));
+  }
+
+ private:
+  std::string cd_root_;
+  bool keep_cd_root_ = false;
+};
+
+std::string tester_json(const app::TesterWindow& w, const TextPrinter& p) {
   return JsonBuilder()
-      .text("requirements", w.requirements)
-      .text("page", w.page)
+      .utf8("requirements", p.utf8(w.requirements))
+      .utf8("page", p.utf8(w.page))
       .utf8("verdict", w.met ? "met" : "not met")
-      .text("label", w.label)
+      .utf8("label", p.utf8(w.label))
       .str();
 }
 
-std::string effect_json(const app::Effect& e) {
+std::string effect_json(const app::Effect& e, const TextPrinter& p) {
   using Kind = app::Effect::Kind;
   switch (e.kind) {
     case Kind::Page:
-      return JsonBuilder().text("page", e.text).text("base", e.detail).str();
+      return JsonBuilder().utf8("page", p.utf8(e.text)).utf8("base", p.utf8(e.detail)).str();
     case Kind::PageFile:
-      return JsonBuilder().text("page_file", e.text).str();
+      return JsonBuilder().utf8("page_file", p.utf8(e.text)).str();
     case Kind::Position:
       return JsonBuilder().number("position", e.number).str();
     case Kind::Message:
-      return JsonBuilder().text("message", e.text).str();
+      return JsonBuilder().utf8("message", p.utf8(e.text)).str();
     case Kind::Error:
-      return JsonBuilder().text("error", e.text).str();
+      return JsonBuilder().utf8("error", p.utf8(e.text)).str();
     case Kind::Open:
-      return JsonBuilder().text("open", e.text).text("dir", e.detail).str();
+      return JsonBuilder().utf8("open", p.utf8(e.text)).utf8("dir", p.utf8(e.detail)).str();
     case Kind::Launch:
-      return JsonBuilder().text("launch", e.text).text("dir", e.detail).str();
+      return JsonBuilder().utf8("launch", p.utf8(e.text)).utf8("dir", p.utf8(e.detail)).str();
     case Kind::Tester:
-      return JsonBuilder().raw("tester", tester_json(e.tester)).str();
+      return JsonBuilder().raw("tester", tester_json(e.tester, p)).str();
     case Kind::Clipboard:
-      return JsonBuilder().text("clipboard", e.text).str();
+      return JsonBuilder().utf8("clipboard", p.utf8(e.text)).str();
     case Kind::Popup:
       return JsonBuilder().boolean("popup", true).str();
     case Kind::Caption:
-      return JsonBuilder().text("caption", e.text).str();
+      return JsonBuilder().utf8("caption", p.utf8(e.text)).str();
   }
   return "{}";
 }
@@ -90,7 +120,8 @@ std::optional<char> separator_argument(const std::string& utf8) {
 
 class Replay {
  public:
-  Replay(const Options& options, std::ostream& out) : options_(options), out_(out) {
+  Replay(const Options& options, std::ostream& out)
+      : options_(options), out_(out), printer_(platform::current_cd_root()) {
     text::NumberSeparators separators = platform::locale_number_separators();
     if (options.decimal) separators.decimal = *options.decimal;
     if (options.thousands) separators.thousands = *options.thousands;
@@ -104,14 +135,14 @@ class Replay {
     for (const ScriptLine& line : script) {
       ++event_number_;
       if (line.event != "start" && !form_) return malformed(line, "the window has not started");
-      out_ << JsonBuilder().text("event", line.text).str() << "\n";
+      out_ << JsonBuilder().utf8("event", printer_.utf8(line.text)).str() << "\n";
       platform_.refreshed_paint_boxes.clear();
       const Outcome outcome = dispatch(line);
       if (outcome == Outcome::Malformed) return malformed(line, "unknown or malformed event");
       print_effects();
       if (outcome == Outcome::StartFailed) return 1;
       print_state();
-      write_shots();
+      if (!write_shots()) return 1;
       if (outcome == Outcome::Closed) return 0;
     }
     return 0;
@@ -195,15 +226,17 @@ class Replay {
       platform_.show_error(e.what());
       return Outcome::StartFailed;
     }
-    platform_.size = {792, 569};
+    platform_.size = app::kLeastClientSize;
     return handle([](app::TForm1& f) { f.FormResize(); });
   }
 
+  // The window cannot be made smaller than its least client size, as on the desktop.
   Outcome resize(const std::string& argument) {
     int w = 0;
     int h = 0;
     if (!parse_pair(argument, w, h) || w < 0 || h < 0) return Outcome::Malformed;
-    platform_.size = {w, h};
+    platform_.size = {std::max(w, app::kLeastClientSize.width),
+                      std::max(h, app::kLeastClientSize.height)};
     return handle([](app::TForm1& f) { f.FormResize(); });
   }
 
@@ -274,8 +307,10 @@ class Replay {
     const std::size_t blank = argument.find(' ');
     int index = 0;
     if (!parse_number(argument.substr(0, blank), index) || index < -1) return Outcome::Malformed;
+    const bool typed = blank != std::string::npos;
+    if (typed && index != -1) return Outcome::Malformed;
     platform_.selected_licence = index;
-    platform_.typed_licence_text = blank == std::string::npos ? "" : argument.substr(blank + 1);
+    platform_.typed_licence_text = typed ? argument.substr(blank + 1) : "";
     return Outcome::Done;
   }
 
@@ -316,7 +351,7 @@ class Replay {
 
   void print_effects() {
     for (const app::Effect& effect : platform_.take_effects()) {
-      out_ << effect_json(effect) << "\n";
+      out_ << effect_json(effect, printer_) << "\n";
     }
   }
 
@@ -347,8 +382,8 @@ class Replay {
             .number("hover_category", f.hover_category)
             .number("hover_element", f.hover_element)
             .number("archive_issue", f.archive_issue)
-            .text("issue_label", f.issue_label)
-            .text("caption", f.caption())
+            .utf8("issue_label", printer_.utf8(f.issue_label))
+            .utf8("caption", printer_.utf8(f.caption()))
             .number("categories", static_cast<std::int64_t>(f.categories_.size()))
             .boolean("no_select", f.no_select() == app::Selection::On)
             .number("list_scroll", f.list_scroll_position())
@@ -357,8 +392,9 @@ class Replay {
     out_ << JsonBuilder().raw("state", state.str()).str() << "\n";
   }
 
-  void write_shots() {
-    if (!options_.shots || !form_) return;
+  // False, after saying why, when a picture cannot be written.
+  bool write_shots() {
+    if (!options_.shots || !form_) return true;
     const std::pair<Control, const char*> boxes[] = {{Control::menukategorii, "bar"},
                                                      {Control::menupanel, "list"},
                                                      {Control::tytulowypanel, "title"}};
@@ -367,13 +403,20 @@ class Replay {
       if (std::find(refreshed.begin(), refreshed.end(), control) == refreshed.end()) continue;
       char file[32];
       std::snprintf(file, sizeof file, "%03zu-%s.png", event_number_, name);
-      gfx::write_png(form_->paint_box(control),
-                     (std::filesystem::path(*options_.shots) / file).string());
+      try {
+        gfx::write_png(form_->paint_box(control),
+                       (std::filesystem::path(*options_.shots) / file).string());
+      } catch (const Error& e) {
+        std::cerr << "cdmenu-tool replay: " << text::to_utf8(e.text()) << "\n";
+        return false;
+      }
     }
+    return true;
   }
 
   const Options& options_;
   std::ostream& out_;
+  TextPrinter printer_;
   app::RecordingPlatform platform_;
   std::unique_ptr<app::TForm1> form_;
   std::size_t event_number_ = 0;
@@ -426,7 +469,15 @@ int run_replay(const Arguments& args) {
     std::cerr << "cdmenu-tool replay: cannot read " << options->script << "\n";
     return 2;
   }
-  if (options->shots) std::filesystem::create_directories(*options->shots);
+  if (options->shots) {
+    std::error_code failed;
+    std::filesystem::create_directories(*options->shots, failed);
+    if (failed) {
+      std::cerr << "cdmenu-tool replay: cannot make " << *options->shots << ": " << failed.message()
+                << "\n";
+      return 2;
+    }
+  }
   Replay replay(*options, std::cout);
   if (options->facts) {
     std::string error;
