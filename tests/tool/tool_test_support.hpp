@@ -1,0 +1,161 @@
+#pragma once
+// Test support for cdmenu-tool: running the program in a folder with a given standard input,
+// reading its JSON lines, and discs in temporary folders (copies of the sample disc, or small
+// discs written by the test).
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tool/json_value.hpp"
+
+namespace cdmenu::tool::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void write_file(const fs::path& path, std::string_view bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A folder of its own under the temporary directory, removed with the object. `name` is the
+// last component's prefix (it may hold letters beyond ASCII, in UTF-8).
+class TempFolder {
+ public:
+  explicit TempFolder(std::string_view name = "cdmenu-tool") {
+    std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const fs::path& root() const { return root_; }
+  // A disc path with "\" or "/" separators, as a path of this file system.
+  fs::path path(std::string disc_path) const {
+    for (char& c : disc_path) {
+      if (c == '\\') c = '/';
+    }
+    return root_ / disc_path;
+  }
+  void write(std::string_view disc_path, std::string_view bytes) const {
+    write_file(path(std::string(disc_path)), bytes);
+  }
+
+ private:
+  fs::path root_;
+};
+
+// A copy of the sample disc (its pictures made by the build).
+class SampleDisc : public TempFolder {
+ public:
+  explicit SampleDisc(std::string_view name = "cdmenu-disc") : TempFolder(name) {
+    fs::copy(fs::path(CDMENU_SOURCE_DIR) / "sample-disc", root(), fs::copy_options::recursive);
+  }
+};
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const RunResult& r) {
+  return out << "exit " << r.status << "\nstdout:\n" << r.out << "\nstderr:\n" << r.err;
+}
+
+// Runs cdmenu-tool with the arguments in `dir`, `input` on its standard input.
+inline RunResult run_tool(const fs::path& dir, const std::vector<std::string>& args,
+                          std::string_view input = "") {
+  TempFolder io("cdmenu-tool-io");
+  const fs::path in_file = io.root() / "in";
+  const fs::path out_file = io.root() / "out";
+  const fs::path err_file = io.root() / "err";
+  write_file(in_file, input);
+
+  std::vector<std::string> argv_text = {CDMENU_TOOL, "-C", dir.string()};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int in = ::open(in_file.c_str(), O_RDONLY);
+    const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0) ::_exit(127);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  RunResult result;
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = read_file(out_file);
+  result.err = read_file(err_file);
+  return result;
+}
+
+// One JSON value; a test failure and null when the text is not JSON.
+inline JsonValue json(std::string_view text) {
+  std::string error;
+  std::optional<JsonValue> value = parse_json(text, error);
+  if (!value) {
+    ADD_FAILURE() << error << " in: " << text;
+    return {};
+  }
+  return *value;
+}
+
+// The JSON objects of a replay's output, one a line.
+inline std::vector<JsonValue> json_lines(const std::string& out) {
+  std::vector<JsonValue> lines;
+  std::size_t start = 0;
+  for (std::size_t end = out.find('\n'); end != std::string::npos; end = out.find('\n', start)) {
+    lines.push_back(json(std::string_view(out).substr(start, end - start)));
+    start = end + 1;
+  }
+  if (start != out.size()) ADD_FAILURE() << "the output does not end with a line break";
+  return lines;
+}
+
+// The member of an object, or null.
+inline const JsonValue& at(const JsonValue& object, std::string_view name) {
+  static const JsonValue kNull;
+  if (!object.object()) return kNull;
+  const auto found = object.object()->find(std::string(name));
+  return found == object.object()->end() ? kNull : found->second;
+}
+
+inline std::string text_of(const JsonValue& value) {
+  return value.string() ? *value.string() : "<not a text>";
+}
+inline long long number_of(const JsonValue& value) {
+  return value.number() ? std::stoll(value.number()->text) : -999999;
+}
+
+}  // namespace cdmenu::tool::testing
