@@ -37,14 +37,15 @@ class Host : public cdmenu::catalogue::CatalogueHost {
 };
 
 const cdmenu::fuzz::ScratchFolder& disc_folder() {
-  static const cdmenu::fuzz::ScratchFolder folder = [] {
-    cdmenu::fuzz::ScratchFolder made;
-    made.write("programy/edytor/setup.exe", "MZ");
-    made.write("programy/edytor/ikona.jpg", "");
-    made.write("programy/edytor/ekran1.jpg", "");
-    made.write("Programy/Gry/Instaluj.EXE", "MZ installer");
-    return made;
+  static const cdmenu::fuzz::ScratchFolder folder;
+  static const bool filled = [] {
+    folder.write("programy/edytor/setup.exe", "MZ");
+    folder.write("programy/edytor/ikona.jpg", "");
+    folder.write("programy/edytor/ekran1.jpg", "");
+    folder.write("Programy/Gry/Instaluj.EXE", "MZ installer");
+    return true;
   }();
+  (void)filled;
   return folder;
 }
 
