@@ -5,9 +5,9 @@ namespace cdmenu::app {
 RecordingPlatform::RecordingPlatform() = default;
 
 std::ostream& operator<<(std::ostream& out, const Effect& effect) {
-  static constexpr const char* kNames[] = {"page",   "page_file", "position", "message",
-                                           "error",  "open",      "launch",   "tester",
-                                           "clipboard", "popup",  "caption"};
+  static constexpr const char* kNames[] = {"page",      "page_file", "position", "message",
+                                           "error",     "open",      "launch",   "tester",
+                                           "clipboard", "popup",     "caption"};
   out << kNames[static_cast<int>(effect.kind)] << "{\"" << effect.text << "\"";
   if (!effect.detail.empty()) out << ", \"" << effect.detail << "\"";
   if (effect.kind == Effect::Kind::Position) out << ", " << effect.number;
@@ -33,14 +33,14 @@ void RecordingPlatform::refresh_paint_box(Control paint_box) {
   refreshed_paint_boxes.push_back(paint_box);
 }
 
-void RecordingPlatform::set_licence_entries(const std::vector<std::string>& entries,
-                                            int selected) {
+void RecordingPlatform::set_licence_entries(const std::vector<std::string>& entries, int selected) {
   licence_entries_ = entries;
   selected_licence = selected;
 }
 
 std::string RecordingPlatform::licence_text() const {
-  if (selected_licence >= 0 && static_cast<std::size_t>(selected_licence) < licence_entries_.size()) {
+  if (selected_licence >= 0 &&
+      static_cast<std::size_t>(selected_licence) < licence_entries_.size()) {
     return licence_entries_[static_cast<std::size_t>(selected_licence)];
   }
   return typed_licence_text;
@@ -50,9 +50,13 @@ void RecordingPlatform::show_message(const std::string& text) {
   record(Effect{Effect::Kind::Message, text});
 }
 
-void RecordingPlatform::show_error(const std::string& text) { record(Effect{Effect::Kind::Error, text}); }
+void RecordingPlatform::show_error(const std::string& text) {
+  record(Effect{Effect::Kind::Error, text});
+}
 
-void RecordingPlatform::popup_menu() { record(Effect{Effect::Kind::Popup}); }
+void RecordingPlatform::popup_menu() {
+  record(Effect{Effect::Kind::Popup});
+}
 
 void RecordingPlatform::show_tester(const TesterWindow& window) {
   Effect effect{Effect::Kind::Tester, window.requirements};

@@ -3,9 +3,9 @@
 // and `cdmenu-tool replay` drive TForm1 through it.
 
 #include <optional>
-#include <utility>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/platform.hpp"
