@@ -26,9 +26,10 @@ void TForm1::szukaj_buttonClick() {
     view_mode = view_results;
     apply_view_mode();
   }
-  search::SearchQuery query{run.pattern, run.licence, search::Descriptions::NameOnly,
-                            search::LinkForm::Current};
-  if (view_mode == view_full) query.links = search::LinkForm::Archive{archive_issue};
+  // The button has left the full layout by now, so its hits link to the current issue's
+  // program pages.
+  const search::SearchQuery query{run.pattern, run.licence, search::Descriptions::NameOnly,
+                                  search::LinkForm::Current};
   show_page(search::search_catalogue(HTML, disc_, categories_, query));
   platform_.set_page_position(0);
 }
