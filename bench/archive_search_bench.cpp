@@ -108,8 +108,9 @@ std::string make_issue(Random& random, int issue) {
                     std::to_string(issue) + "\" nazwa=\"Magazyn CD " + std::to_string(issue) +
                     "\">\r\n";
   for (int c = 0; c < kCategories; ++c) {
+    // A magazine's sections keep their colours from issue to issue.
     xml += "  <grupa nazwa=\"" + std::string(kCategoryNames[c]) + "\" kolor=\"$" +
-           std::to_string(100000 + random.below(899999)) + "\">\r\n";
+           std::to_string(100000 + 7919 * c) + "\">\r\n";
     for (int p = 0; p < kProgramsPerCategory; ++p) {
       const std::string folder =
           "programy\\p" + std::to_string(issue) + "_" + std::to_string(c) + "_" + std::to_string(p);
@@ -191,9 +192,7 @@ class BenchHost : public cdmenu::search::ArchiveSearchHost,
   void compose_category_pictures(const kategoria& category, std::string_view label) override {
     const auto start = Clock::now();
 #if CDMENU_BENCH_REAL_PICTURES
-    cdmenu::nav::compose_category_pictures(
-        {przycisk_, przycisk_szary_, przycisk_alfa_, dprzycisk_, dprzycisk_alfa_}, category.kolor,
-        label, przyciski_, dprzyciski_);
+    picture_maker_.compose(category.kolor, label, przyciski_, dprzyciski_);
 #else
     benchmark::DoNotOptimize(category);
     benchmark::DoNotOptimize(label);
@@ -218,6 +217,9 @@ class BenchHost : public cdmenu::search::ArchiveSearchHost,
   cdmenu::gfx::Bitmap32 przycisk_alfa_ = skin(91, 26, 0xFFFFFFFF);
   cdmenu::gfx::Bitmap32 dprzycisk_ = skin(190, 30, 0xFFC0C0C0);
   cdmenu::gfx::Bitmap32 dprzycisk_alfa_ = skin(190, 30, 0xFFFFFFFF);
+  // As the window does: a set of pictures is made once per colour and label.
+  cdmenu::nav::CategoryPictureMaker picture_maker_{
+      {przycisk_, przycisk_szary_, przycisk_alfa_, dprzycisk_, dprzycisk_alfa_}};
   std::vector<cdmenu::gfx::Bitmap32> przyciski_;
   std::vector<cdmenu::gfx::Bitmap32> dprzyciski_;
 };
