@@ -221,6 +221,25 @@ INSTANTIATE_TEST_SUITE_P(
         ArchBadNumbers{"program_negative", "x:archelement0_0_-1", "", true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ArchElement, WithAFaultyCatalogueKeepsItsCompletedCategoriesAndTheirPictures) {
+  TestDisc disc;
+  disc.write("cdmenu\\archiwum\\cd1129.xml",
+             "<cd><grupa nazwa=\"A\" kolor=\"1\"><program nazwa=\"p\"/></grupa>"
+             "<grupa nazwa=\"B\" kolor=\"niebieski\"><program nazwa=\"q\"/></grupa></cd>");
+  Window window(disc);
+  ASSERT_EQ(window->category_buttons().size(), 6u);
+
+  const std::vector<Effect> effects = window.link("x:archelement0_0_0");
+
+  EXPECT_EQ(texts(effects, Effect::Kind::Error),
+            std::vector<std::string>{"'niebieski" + kNotAnInteger});
+  EXPECT_TRUE(of_kind(effects, Effect::Kind::Page).empty());
+  ASSERT_EQ(window->categories_.size(), 1u);
+  EXPECT_EQ(window->categories_[0].nazwa, "A");
+  EXPECT_EQ(window->category_buttons().size(), 2u);
+  EXPECT_EQ(window->title_buttons().size(), 1u);
+}
+
 TEST(ArchBufor, BeforeAnySearchShowsAnEmptyPage) {
   TestDisc disc;
   Window window(disc);
