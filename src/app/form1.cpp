@@ -219,8 +219,7 @@ void TForm1::clear_category_pictures() {
 
 void TForm1::compose_category_pictures(const catalogue::kategoria& category,
                                        std::string_view label) {
-  const nav::Skins skins{przycisk, przycisk_szary, przycisk_alfa, dprzycisk, dprzycisk_alfa};
-  nav::compose_category_pictures(skins, category.kolor, label, przyciski, dprzyciski);
+  picture_maker_.compose(category.kolor, label, przyciski, dprzyciski);
 }
 
 // ---- controls -----------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "app/platform.hpp"
 #include "catalogue/catalogue.hpp"
 #include "gfx/bitmap32.hpp"
+#include "nav/category_pictures.hpp"
 #include "nav/title_panel.hpp"
 #include "pages/template_holder.hpp"
 #include "platform/disc_fs.hpp"
@@ -201,6 +202,9 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
   std::vector<gfx::Bitmap32> przyciski;
   std::vector<gfx::Bitmap32> dprzyciski;
   nav::SystemPictures system_;
+  // Made with the skins once they are loaded; keeps the sets it has made.
+  nav::CategoryPictureMaker picture_maker_{
+      {przycisk, przycisk_szary, przycisk_alfa, dprzycisk, dprzycisk_alfa}};
   std::array<ControlState, kControlCount> controls_{};
   std::array<std::uint32_t, kControlCount> label_colours_{};
   gfx::Bitmap32 logos_buffer_;
