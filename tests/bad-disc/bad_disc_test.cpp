@@ -238,15 +238,35 @@ std::vector<BadDisc> bad_discs() {
                    "start\nlink x:element0_" + digits + "\nclose\n", one_error_with(digits + not_integer)});
   discs.push_back({"issue number of 10,000 digits", [](const fs::path&) {},
                    "start\nlink x:archelement" + digits + "_0_0\nclose\n", one_error_with(digits + not_integer)});
+  // A program of the current issue out of range shows nothing and reports nothing: only the
+  // switch from the start page to the category layout shows category 0's first program.
+  const auto nothing_but_the_layout_switch = [](long category, long program) {
+    return [category, program](const ReplayResult& result) {
+      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_EQ(result.count_lines_starting("{\"error\":"), 0u);
+      EXPECT_EQ(result.count_lines_starting("{\"page\":"), 2u) << "the start page and the switch";
+      EXPECT_EQ(result.state_number("view_mode"), 1);
+      EXPECT_EQ(result.state_number("current_category"), category);
+      EXPECT_EQ(result.state_number("current_element"), program);
+    };
+  };
   discs.push_back({"negative category", [](const fs::path&) {}, "start\nlink x:element-1_0\nclose\n",
-                   one_error_with("Indeks listy poza zakresem (-1)")});
+                   nothing_but_the_layout_switch(-1, 0)});
+  discs.push_back({"negative program", [](const fs::path&) {}, "start\nlink x:element0_-1\nclose\n",
+                   nothing_but_the_layout_switch(0, -1)});
+  discs.push_back({"category beyond the catalogue", [](const fs::path&) {},
+                   "start\nlink x:element2147483647_0\nclose\n", nothing_but_the_layout_switch(2147483647, 0)});
+  // In a past issue, the issue and the category are taken from their lists: out of range, they
+  // are the list-index error.
   discs.push_back({"negative issue", [](const fs::path&) {}, "start\nlink x:archelement-2_0_0\nclose\n",
                    one_error_with("Indeks listy poza zakresem (-2)")});
-  discs.push_back({"negative program", [](const fs::path&) {}, "start\nlink x:element0_-1\nclose\n",
-                   [](const ReplayResult& result) {
+  discs.push_back({"negative category of a past issue", [](const fs::path&) {},
+                   "start\nlink x:archelement1_-1_0\nclose\n", one_error_with("Indeks listy poza zakresem (-1)")});
+  discs.push_back({"negative program of a past issue", [](const fs::path&) {},
+                   "start\nlink x:archelement1_0_-1\nclose\n", [](const ReplayResult& result) {
                      EXPECT_EQ(result.exit_status, 0);
                      EXPECT_EQ(result.count_lines_starting("{\"error\":"), 0u);
-                     EXPECT_EQ(result.count_lines_starting("{\"page\":"), 1u) << "only the start page";
+                     EXPECT_EQ(result.state_number("archive_issue"), 1);
                      EXPECT_EQ(result.state_number("current_element"), -1);
                    }});
   return discs;

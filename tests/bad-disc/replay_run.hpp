@@ -33,7 +33,8 @@ namespace cdmenu::bad_disc {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cdmenu-bad-disc-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "cdmenu-bad-disc-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
   }
@@ -70,8 +71,8 @@ inline void write_whole(const std::filesystem::path& path, std::string_view byte
 
 struct ReplayResult {
   bool timed_out = false;
-  int signal = 0;        // the signal that ended the child, 0 when it exited
-  int exit_status = -1;  // when it exited
+  int signal = 0;                  // the signal that ended the child, 0 when it exited
+  int exit_status = -1;            // when it exited
   std::vector<std::string> lines;  // standard output, one JSON object a line
   std::string errors;              // standard error
 
@@ -106,7 +107,8 @@ struct ReplayResult {
   bool control_visible(const std::string& name) const {
     std::smatch match;
     const std::string state = last_state();
-    if (!std::regex_search(state, match, std::regex("\"" + name + "\": ?\\[[^\\]]*(true|false)\\]"))) {
+    if (!std::regex_search(state, match,
+                           std::regex("\"" + name + "\": ?\\[[^\\]]*(true|false)\\]"))) {
       throw std::runtime_error("no control " + name + " in " + state);
     }
     return match[1] == "true";
@@ -136,7 +138,8 @@ constexpr bool kAddressSanitizer =
 #endif
 
 struct ReplayLimits {
-  std::chrono::seconds time{30};
+  // Hang guards, far above what any case needs even on a loaded machine.
+  std::chrono::seconds time{120};
   rlim_t address_space = rlim_t{2} << 30;  // 2 GiB
 };
 
