@@ -63,6 +63,12 @@ std::string bmp_header(std::int32_t width, std::int32_t height, std::string_view
   return out;
 }
 
+// A whole grey 24-bit picture of width x height.
+std::string bmp_picture(std::int32_t width, std::int32_t height) {
+  const std::size_t row = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+  return bmp_header(width, height, std::string(row * static_cast<std::size_t>(height), '\x80'));
+}
+
 struct BadDisc {
   std::string name;
   std::function<void(const fs::path& disc)> spoil;
@@ -203,6 +209,34 @@ std::vector<BadDisc> bad_discs() {
                      write_whole(disc / "cdmenu/logo.bmp", bmp_header(100'000, -100'000, repeat("\x80", 4096)));
                    },
                    kStartAndClose, start_fails_naming("cdmenu\\logo.bmp")});
+
+  // Skin pictures of odd sizes are still pictures: the panels are drawn from them and the
+  // menu goes on, whatever the sizes of a button, its grey face and its alpha mask.
+  const std::string draw_every_panel =
+      "start\nmove bar 12 10\npress bar\nmove list 20 30\npress list\nmove title 40 10\n"
+      "press title 40 10\nmove bar 100 10\npress bar\nresize 400 300\nresize 2000 1500\nclose\n";
+  const auto drawn_without_error = [](const ReplayResult& result) {
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.count_lines_starting("{\"error\":"), 0u);
+    EXPECT_GE(result.state_number("current_category"), 0) << "a press on the bar chose a category";
+  };
+  discs.push_back({"skin pictures of 1 x 1",
+                   [](const fs::path& disc) {
+                     for (const char* file : {"przycisk.bmp", "przyciskszary.bmp", "przycisk_alfa.bmp",
+                                              "dprzycisk.bmp", "dprzycisk_alfa.bmp", "logo.bmp"}) {
+                       write_whole(disc / "cdmenu" / file, bmp_picture(1, 1));
+                     }
+                   },
+                   draw_every_panel, drawn_without_error});
+  discs.push_back({"skin pictures of mismatched sizes",
+                   [](const fs::path& disc) {
+                     write_whole(disc / "cdmenu/przycisk.bmp", bmp_picture(300, 200));
+                     write_whole(disc / "cdmenu/przyciskszary.bmp", bmp_picture(2, 50));
+                     write_whole(disc / "cdmenu/przycisk_alfa.bmp", bmp_picture(50, 2));
+                     write_whole(disc / "cdmenu/dprzycisk.bmp", bmp_picture(1, 400));
+                     write_whole(disc / "cdmenu/dprzycisk_alfa.bmp", bmp_picture(400, 1));
+                   },
+                   draw_every_panel, drawn_without_error});
 
   // An archive index of 10,000 issues whose catalogues are all missing: none is offered, and
   // a search of all issues reports each missing file and finds nothing.
