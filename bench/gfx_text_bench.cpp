@@ -1,5 +1,5 @@
 // Text drawing costs of the navigation panels: the program list draws every name in plain
-// text on every pointer move (Part 3.3); the category pictures and the title panel draw
+// text on every pointer move; the category pictures and the title panel draw
 // antialiased labels (Parts 3.1, 3.4).
 
 #include <benchmark/benchmark.h>
@@ -22,7 +22,7 @@ std::vector<std::string> names(int n) {
   return out;
 }
 
-// Part 3.3's render_program_list for 500 programs of one row each: resize and clear,
+// render_program_list for 500 programs of one row each: resize and clear,
 // a separator and a plain name per row.
 void BM_ProgramList500(benchmark::State& state) {
   const auto list = names(500);
@@ -64,7 +64,7 @@ void BM_MeasureName(benchmark::State& state) {
 }
 BENCHMARK(BM_MeasureName);
 
-// Part 3.4: the chosen program's name across the title panel.
+// The chosen program's name across the title panel.
 void BM_TitleAntialiased(benchmark::State& state) {
   Bitmap32 panel(553, 44, kWhite);
   panel.font() = Font{"MyriadPro-BoldCond", 16, FontStyle::Regular};

@@ -30,9 +30,9 @@ namespace {
 // Byte classes.
 
 enum : std::uint8_t {
-  kSpace = 1,      // rule 4: blanks, tabs and line breaks
-  kNameEnd = 2,    // rule 4: an element name runs up to white space, "/" or ">"
-  kAttrName = 4,   // rule 5: ASCII letters, digits, "-", "_", and ":" before a prefix
+  kSpace = 1,     // rule 4: blanks, tabs and line breaks
+  kNameEnd = 2,   // rule 4: an element name runs up to white space, "/" or ">"
+  kAttrName = 4,  // rule 5: ASCII letters, digits, "-", "_", and ":" before a prefix
 };
 
 constexpr std::array<std::uint8_t, 256> make_classes() {
@@ -75,7 +75,9 @@ inline void set_bytes(std::string& out, const char* begin, const char* end) {
 // ---------------------------------------------------------------------------------------
 // Rule 7: entity references in attribute values and texts.
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equal_ascii_ci(const char* p, std::size_t n, std::string_view lower) {
   if (n != lower.size()) return false;
@@ -119,12 +121,18 @@ const char* match_reference(const char* amp, const char* end, char& byte) {
   while (semicolon < end && semicolon - p <= 4 && *semicolon != ';') ++semicolon;
   if (semicolon == end || *semicolon != ';') return nullptr;
   const std::size_t n = static_cast<std::size_t>(semicolon - p);
-  if (equal_ascii_ci(p, n, "amp")) byte = '&';
-  else if (equal_ascii_ci(p, n, "lt")) byte = '<';
-  else if (equal_ascii_ci(p, n, "gt")) byte = '>';
-  else if (equal_ascii_ci(p, n, "quot")) byte = '"';
-  else if (equal_ascii_ci(p, n, "apos")) byte = '\'';
-  else return nullptr;
+  if (equal_ascii_ci(p, n, "amp"))
+    byte = '&';
+  else if (equal_ascii_ci(p, n, "lt"))
+    byte = '<';
+  else if (equal_ascii_ci(p, n, "gt"))
+    byte = '>';
+  else if (equal_ascii_ci(p, n, "quot"))
+    byte = '"';
+  else if (equal_ascii_ci(p, n, "apos"))
+    byte = '\'';
+  else
+    return nullptr;
   return semicolon + 1;
 }
 
@@ -227,7 +235,7 @@ class Reader {
     int text_column = 0;
     bool text_has_amp = false;
     bool text_is_space = false;
-    bool has_items = false;         // a child element, CDATA section or comment was seen
+    bool has_items = false;  // a child element, CDATA section or comment was seen
   };
 
   [[noreturn]] void fail(const char* at, std::string_view fault_utf8, std::string_view name = {},
@@ -270,8 +278,8 @@ class Reader {
   }
   // Text from p up to the first terminator byte or end_; notes whether it holds an "&" and,
   // when is_space is given, whether it is white space only.
-  [[gnu::always_inline]] inline const char* scan_text(const char* p, char terminator,
-                                                      bool& has_amp, bool* is_space = nullptr);
+  [[gnu::always_inline]] inline const char* scan_text(const char* p, char terminator, bool& has_amp,
+                                                      bool* is_space = nullptr);
   // The first occurrence of terminator ("]]>" or "-->") at or after p, its bytes before it
   // looked at for line breaks; an error at the end of the file when there is none.
   const char* scan_section(const char* p, std::string_view terminator);
@@ -349,9 +357,9 @@ inline const char* Reader::scan_text(const char* p, char terminator, bool& has_a
     const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(is_stop));
     const unsigned region = stops != 0 ? (1u << std::countr_zero(stops)) - 1 : 0xFFFFu;
     if (is_space != nullptr && space) {
-      const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(chunk, blank), _mm_cmpeq_epi8(chunk, tab)),
-          _mm_or_si128(is_lf, is_cr))));
+      const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, blank), _mm_cmpeq_epi8(chunk, tab)),
+                       _mm_or_si128(is_lf, is_cr))));
       space = (~spaces & region) == 0;
     }
     if ((any & region) != 0) {  // a line break or an "&" before the terminator
@@ -407,9 +415,12 @@ const char* Reader::skip_doctype(const char* p) const {
     } else if (c == '<' && starts_with(p, end_, "<!--")) {
       p = skip_past(p + 4, "-->");
     } else {
-      if (c == '[') ++brackets;
-      else if (c == ']' && brackets > 0) --brackets;
-      else if (c == '>' && brackets == 0) return p + 1;
+      if (c == '[')
+        ++brackets;
+      else if (c == ']' && brackets > 0)
+        --brackets;
+      else if (c == '>' && brackets == 0)
+        return p + 1;
       ++p;
     }
   }
@@ -422,8 +433,10 @@ const char* Reader::find_root() {
   for (;;) {
     for (;;) {
       while (p != end_ && is(*p, kSpace)) ++p;
-      if (starts_with(p, end_, "\xEF\xBB\xBF")) p += 3;  // a UTF-8 byte-order mark
-      else break;
+      if (starts_with(p, end_, "\xEF\xBB\xBF"))
+        p += 3;  // a UTF-8 byte-order mark
+      else
+        break;
     }
     if (p == end_) fail(p, kNoRoot);
     if (*p != '<') fail(p, kTextBeforeRoot);
@@ -530,7 +543,7 @@ const char* Reader::read_attribute(const char* p) {
 // decision is made on the bytes as written, so "&#32;" is not white space. Dropping white
 // space at the edges of mixed content too (not only strictly between two child nodes) is
 // what makes `<opis>` + line break + CDATA take the CDATA section as its first child, as
-// Part 2.1 requires ("white space before it doesn't count").
+// the description needs ("white space before it doesn't count").
 void Reader::place_text(Open& open) {
   if (open.text == nullptr) return;
   if (!open.text_is_space) {
@@ -649,11 +662,21 @@ void write_escaped(std::ostream& out, std::string_view text) {
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out << "\\\""; break;
-      case '\\': out << "\\\\"; break;
-      case '\n': out << "\\n"; break;
-      case '\r': out << "\\r"; break;
-      case '\t': out << "\\t"; break;
+      case '"':
+        out << "\\\"";
+        break;
+      case '\\':
+        out << "\\\\";
+        break;
+      case '\n':
+        out << "\\n";
+        break;
+      case '\r':
+        out << "\\r";
+        break;
+      case '\t':
+        out << "\\t";
+        break;
       default:
         if (c < 0x20 || c >= 0x7F) {
           out << "\\x" << kHex[c >> 4] << kHex[c & 0xF];
@@ -679,10 +702,14 @@ XmlNode read_xml(std::string_view bytes) {
 
 std::ostream& operator<<(std::ostream& out, XmlNodeKind kind) {
   switch (kind) {
-    case XmlNodeKind::Element: return out << "element";
-    case XmlNodeKind::Text: return out << "text";
-    case XmlNodeKind::CData: return out << "cdata";
-    case XmlNodeKind::Comment: return out << "comment";
+    case XmlNodeKind::Element:
+      return out << "element";
+    case XmlNodeKind::Text:
+      return out << "text";
+    case XmlNodeKind::CData:
+      return out << "cdata";
+    case XmlNodeKind::Comment:
+      return out << "comment";
   }
   return out << "kind(" << static_cast<int>(kind) << ")";
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The catalogue's XML reader: reading rules 1 to 9 of Part 2.1 ("Reading rules of the XML
-// reader"), and nothing more. It reads bytes and gives a tree of nodes; names, values and
-// texts are the file's Windows-1250 bytes, unconverted.
+// The catalogue's XML reader: the reading rules of a disc catalogue, and nothing more. It reads
+// bytes and gives a tree of nodes; names, values and texts are the file's Windows-1250 bytes,
+// unconverted.
 //
 // The tree as the catalogue walk (read_catalogue_node) sees it:
 // - an element whose content is a single run of text (no child element, CDATA section or
@@ -40,7 +40,7 @@ struct XmlNode {
   std::string value;  // reading rules 6, 7 and 8
   std::vector<XmlAttribute> attributes;  // in document order
   std::vector<XmlNode> children;         // in document order; callers may clear() it
-  int line = 0, column = 0;              // where the node starts (its "<", or its first byte of text), from 1
+  int line = 0, column = 0;  // where the node starts (its "<", or its first byte of text), from 1
 };
 
 // Elements nested deeper than this (the root is at depth 1) are a syntax error. The reader

@@ -1,5 +1,5 @@
 #pragma once
-// Bitmap32: the program's 32-bit picture (design: "32-bit pictures"). Width x height pixels
+// Bitmap32: the program's 32-bit picture. Width x height pixels
 // of A, R, G, B (see colour.hpp), a font for the text drawn on it and a draw mode that says
 // how the picture itself is drawn onto another one.
 //
@@ -87,7 +87,9 @@ class Bitmap32 {
   // Writes the colour into x1 <= x < x2, y1 <= y < y2 (clipped; an empty rectangle does
   // nothing, the corners are not reordered).
   void fill_rect(int x1, int y1, int x2, int y2, Argb colour);
-  void fill_rect(const Rect& r, Argb colour) { fill_rect(r.left, r.top, r.right, r.bottom, colour); }
+  void fill_rect(const Rect& r, Argb colour) {
+    fill_rect(r.left, r.top, r.right, r.bottom, colour);
+  }
   // Composites the colour over x1 <= x < x2, y1 <= y < y2 (clipped).
   void fill_rect_blended(int x1, int y1, int x2, int y2, Argb colour);
   void fill_rect_blended(const Rect& r, Argb colour) {
@@ -114,7 +116,7 @@ class Bitmap32 {
   // not drawn. Empty rectangles draw nothing.
   void draw(const Bitmap32& src, const Rect& dst_rect, const Rect& src_rect);
 
-  // ---- per-pixel operations (design Part 3.1) -------------------------------------------------
+  // ---- per-pixel operations -------------------------------------------------
   // The alpha of each pixel becomes intensity() of the mask's pixel at the same place; R, G,
   // B stay. Pixels outside the mask's area keep their alpha.
   void set_alpha_from_mask(const Bitmap32& mask);

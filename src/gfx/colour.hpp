@@ -16,15 +16,27 @@ constexpr Argb argb(int a, int r, int g, int b) {
          (static_cast<Argb>(g & 0xFF) << 8) | static_cast<Argb>(b & 0xFF);
 }
 // An opaque colour (A = 255).
-constexpr Argb rgb(int r, int g, int b) { return argb(255, r, g, b); }
+constexpr Argb rgb(int r, int g, int b) {
+  return argb(255, r, g, b);
+}
 
-constexpr int alpha_of(Argb c) { return static_cast<int>(c >> 24); }
-constexpr int red_of(Argb c) { return static_cast<int>((c >> 16) & 0xFF); }
-constexpr int green_of(Argb c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int blue_of(Argb c) { return static_cast<int>(c & 0xFF); }
+constexpr int alpha_of(Argb c) {
+  return static_cast<int>(c >> 24);
+}
+constexpr int red_of(Argb c) {
+  return static_cast<int>((c >> 16) & 0xFF);
+}
+constexpr int green_of(Argb c) {
+  return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int blue_of(Argb c) {
+  return static_cast<int>(c & 0xFF);
+}
 
 // The same colour with another alpha.
-constexpr Argb with_alpha(Argb c, int a) { return (c & 0x00FFFFFFu) | (static_cast<Argb>(a & 0xFF) << 24); }
+constexpr Argb with_alpha(Argb c, int a) {
+  return (c & 0x00FFFFFFu) | (static_cast<Argb>(a & 0xFF) << 24);
+}
 
 inline constexpr Argb kTransparent = 0x00000000u;
 inline constexpr Argb kBlack = 0xFF000000u;
@@ -32,7 +44,9 @@ inline constexpr Argb kWhite = 0xFFFFFFFFu;
 
 // x / 255 rounded to the nearest integer, for 0 <= x <= 255 * 255 * 255. (x / 255 never has
 // a fraction of exactly one half, so "nearest" needs no tie rule.)
-constexpr int div255_round(int x) { return (x + 127) / 255; }
+constexpr int div255_round(int x) {
+  return (x + 127) / 255;
+}
 
 // ---- compositing -----------------------------------------------------------------------------
 //
@@ -42,7 +56,7 @@ constexpr int div255_round(int x) { return (x + 127) / 255; }
 //   a = 0                    -> the destination, unchanged (all four channels);
 //   a = 255                  -> the source, unchanged (all four channels);
 //   destination alpha = 255  -> each of R, G, B = round((s * a + d * (255 - a)) / 255),
-//                               A = 255 (the formula of the design, rounded to nearest);
+//                               A = 255 (source-over, rounded to nearest);
 //   otherwise (a translucent destination, d_a < 255), Porter-Duff "over":
 //       A = a + round(d_a * (255 - a) / 255)
 //       c = round((s * a * 255 + d * d_a * (255 - a)) / (a * 255 + d_a * (255 - a)))
@@ -62,8 +76,8 @@ constexpr Argb blend(Argb src, Argb dst) {
                 div255_round(blue_of(src) * a + blue_of(dst) * na));
   }
   const int out_a = a + div255_round(da * na);
-  const int ws = a * 255;  // weight of the source channel
-  const int wd = da * na;  // weight of the destination channel
+  const int ws = a * 255;   // weight of the source channel
+  const int wd = da * na;   // weight of the destination channel
   const int den = ws + wd;  // > 0, as a > 0
   auto ch = [&](int s, int d) { return (s * ws + d * wd + den / 2) / den; };
   return argb(out_a, ch(red_of(src), red_of(dst)), ch(green_of(src), green_of(dst)),
@@ -76,7 +90,7 @@ constexpr Argb blend_scaled(Argb src, Argb dst, int m) {
   return blend(with_alpha(src, div255_round(alpha_of(src) * m)), dst);
 }
 
-// ---- the pixel operations of the category pictures (design Part 3.1) -------------------------
+// ---- the pixel operations of the category pictures -------------------------
 
 // Each of A, R, G, B: (x * y) >> 8. White x white gives 254.
 constexpr Argb modulate(Argb x, Argb y) {

@@ -1,5 +1,5 @@
 #pragma once
-// The text pieces of the archive pages (Part 5.2): the licence and issue options of
+// The text pieces of the archive pages: the licence and issue options of
 // cdmenu\archiwum.tmpl, the reading of an archive index line, and the fixed pieces of the
 // results page. The search itself (search_catalogue, the catalogue loads) is not here.
 // Every text is Windows-1250.

@@ -1,10 +1,10 @@
 #pragma once
-// Link commands (Part 4.4): which of the eleven dispatch steps of infopanelHotSpotClick a link
+// Link commands: which of the eleven dispatch steps of infopanelHotSpotClick a link
 // text takes, the folder and file-name parts of a path, and the reading of the numbers of
 // "x:element" and "x:archelement". Pure: TForm1 runs the steps.
 //
 // Reading of the argument (decided here, tested in link_commands_test.cpp):
-// The spec fixes the argument by POSITION, not by where the prefix was found: "x:element"
+// The dispatch fixes the argument by POSITION, not by where the prefix was found: "x:element"
 // takes the link text after its first nine characters, "x:archelement" after its first
 // thirteen, and the other prefixes take "the position that follows the prefix when the prefix
 // stands at the start of the link". So for every "contains" command the argument is the link
@@ -42,7 +42,7 @@ struct Link {
   friend bool operator==(const Link&, const Link&) = default;
 };
 
-// The dispatch of Part 4.4, steps 1 to 11 in order; commands are matched case-sensitively.
+// The dispatch, steps 1 to 11 in order; commands are matched case-sensitively.
 Link classify_link(std::string_view href);
 
 // Everything up to and including the last backslash or colon; empty when there is neither.
@@ -50,11 +50,11 @@ std::string folder_part(std::string_view path);
 // Everything after the last backslash or colon; the whole path when there is neither.
 std::string file_name_part(std::string_view path);
 
-// The numbers of the links are read as signed 32-bit DECIMAL integers (the spec's words,
+// The numbers of the links are read as signed 32-bit DECIMAL integers (as the links are written,
 // twice): text::str_to_int's rules (leading blanks, optional sign, digits in range, nothing
 // after) WITHOUT its hexadecimal forms, so "$10", "x10" and "0x10" throw ConversionError like
 // any other text that is not a decimal integer. The platform's StrToInt would take "$10" as
-// 16; we follow the spec. A number of any length is read without overflow (10,000 digits
+// 16; we keep to decimal. A number of any length is read without overflow (10,000 digits
 // throw ConversionError).
 std::int32_t read_link_number(std::string_view text);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The page view's path rules (Part 4.1), as pure functions, and what the view follows itself
+// The page view's path rules, as pure functions, and what the view follows itself
 // after the link handler has run. Used by the GUI (picture references of a page, rewritten
 // before the page is loaded) and by TForm1 (followed .htm/.html links).
 //
@@ -8,13 +8,13 @@
 //
 // Decisions (tested in page_paths_test.cpp):
 // - "Drive letter and colon" (a full path) is, on this build, a path that begins with the
-//   server root (cd_root) followed by "\" or "/" (design.md, "Full paths in pages"). The
+//   server root (cd_root) followed by "\" or "/". The
 //   server root plays the drive's part, so the "/" rules are applied to the rest only: a
 //   Linux cd_root such as "/media/cd" keeps its slashes, exactly as "E:" has none to lose.
 //   The same holds after a leading "file://" (the Windows "file:///E:/x" is our
 //   "file://" + cd_root + "/x"). A real drive letter and colon ("E:\x") is still taken as
-//   full and left unchanged, as the spec says (it names nothing on this build).
-// - The "/" rules apply only to a reference that contains "/" (Part 4.1: "a path that
+//   full and left unchanged, as written (it names nothing on this build).
+// - The "/" rules apply only to a reference that contains "/" ("a path that
 //   contains "/" loses ..., has ..., and ..."), in this order: a leading "file:///" or else
 //   "file://" is dropped (matched exactly, lower case); every "/" becomes "\" and every "|"
 //   becomes ":"; then, in one pass from left to right, "%" followed by two hexadecimal digits
@@ -47,7 +47,7 @@ std::string page_file_folder(std::string_view program_path);
 std::string resolve_page_path(std::string_view ref, std::string_view server_root,
                               std::string_view base);
 
-// What the page view does itself with a link after infopanelHotSpotClick has run (Part 4.1).
+// What the page view does itself with a link after infopanelHotSpotClick has run.
 enum class PageFollow {
   None,      // left alone: link commands ("x:..."), installers, documents, web addresses
   Anchor,    // "#name": scroll to the anchor of the page shown
@@ -66,10 +66,10 @@ struct FollowKindResult {
   friend bool operator==(const FollowKindResult&, const FollowKindResult&) = default;
 };
 
-// Decisions beyond the spec: links beginning with "x:" are link commands and never followed
-// (Part 4.1 says the view leaves them alone); a web address (a scheme of two or more
+// Our decisions: links beginning with "x:" are link commands and never followed
+// (the view leaves them alone); a web address (a scheme of two or more
 // characters followed by "://", other than "file://", or "mailto:") is not followed either,
-// which settles the spec's "left to the implementer" about web addresses ending in ".html";
+// which settles the open question about web addresses ending in ".html";
 // "page.html#part" loads page.html and then goes to the anchor "part" (HtmlLite splits the
 // anchor off the same way); the extensions are compared without regard to case (Windows
 // files).

@@ -1,5 +1,5 @@
 #pragma once
-// The program page (Part 4.3) and the archive program page (Part 4.4, show_archive_element):
+// The program page and the archive program page:
 // the texts of their template positions and the filling of cdmenu\element.tmpl and
 // cdmenu\archelement.tmpl. Pure builders: the caller (TForm1) checks the indices, repaints
 // the title panel, switches the view mode, expands the holder and shows the page.

@@ -1,5 +1,5 @@
 #pragma once
-// The start page (Part 4.2): the two columns of featured programs and the filling of
+// The start page: the two columns of featured programs and the filling of
 // cdmenu\start.tmpl. Pure text builders: the caller (TForm1) owns the model, the view mode
 // and the page view, reloads the catalogue from view_full, expands the holder and shows the
 // page.

@@ -1,4 +1,4 @@
-// The catalogue's XML reader against reading rules 1 to 9 of Part 2.1.
+// The catalogue's XML reader against the reading rules of a disc catalogue.
 //
 // Trees are compared through their rendering (operator<< of XmlNode, see xml_reader.hpp):
 //   name(attr="v")="value"{child, ...}   text"..."   cdata"..."   comment"..."
@@ -27,7 +27,9 @@ std::string render(const XmlNode& node) {
   return out.str();
 }
 
-std::string dump(std::string_view xml) { return render(read_xml(xml)); }
+std::string dump(std::string_view xml) {
+  return render(read_xml(xml));
+}
 
 struct TreeCase {
   const char* what;
@@ -35,7 +37,9 @@ struct TreeCase {
   std::string_view tree;
 };
 
-std::ostream& operator<<(std::ostream& out, const TreeCase& c) { return out << c.what; }
+std::ostream& operator<<(std::ostream& out, const TreeCase& c) {
+  return out << c.what;
+}
 
 class ReadsTree : public testing::TestWithParam<TreeCase> {};
 
@@ -53,135 +57,138 @@ TEST_P(ReadsTree, AsTheReadingRulesSay) {
 using namespace std::string_view_literals;
 
 // Rules 1 to 3: what may stand before the root, and what after it.
-INSTANTIATE_TEST_SUITE_P(Prolog, ReadsTree, testing::Values(
-    TreeCase{"bare root", "<cd/>", R"(cd="")"},
-    TreeCase{"white space before the root", " \t\r\n\r\n<cd/>", R"(cd="")"},
-    TreeCase{"UTF-8 byte-order mark", "\xEF\xBB\xBF<cd/>", R"(cd="")"},
-    TreeCase{"byte-order mark after white space", "\n\xEF\xBB\xBF\n<cd/>", R"(cd="")"},
-    TreeCase{"declaration, comment, DOCTYPE and style sheet",
-             "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-             "<!-- a comment <cd> -->\r\n"
-             "<!DOCTYPE cd SYSTEM \"cd.dtd\">\r\n"
-             "<?xml-stylesheet type=\"text/xsl\" href=\"a.xsl\"?>\r\n"
-             "<cd wydanie=\"1/2004\"/>",
-             R"(cd(wydanie="1/2004")="")"},
-    TreeCase{"items in any order, repeated",
-             "<!--a--><?xml-stylesheet href='x'?><!--b--><?xml version='1.0'?><cd/>",
-             R"(cd="")"},
-    TreeCase{"DOCTYPE with an internal subset holding > and ]",
-             "<!DOCTYPE cd [ <!ELEMENT cd (#PCDATA)> <!ENTITY e \"]>\"> <!-- ]> --> ]>"
-             "<cd>x</cd>",
-             R"(cd="x")"},
-    TreeCase{"encoding of the declaration is not used (rule 1)",
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cd n=\"\xC5\xBC\"/>",
-             R"(cd(n="\xC5\xBC")="")"},
-    TreeCase{"whatever follows the root's end tag is not read",
-             "<cd>a</cd> trailing <garbage & <<< </nothing>", R"(cd="a")"},
-    TreeCase{"a second root is not read", "<cd/><cd2>", R"(cd="")"}
-));
+INSTANTIATE_TEST_SUITE_P(
+    Prolog, ReadsTree,
+    testing::Values(
+        TreeCase{"bare root", "<cd/>", R"(cd="")"},
+        TreeCase{"white space before the root", " \t\r\n\r\n<cd/>", R"(cd="")"},
+        TreeCase{"UTF-8 byte-order mark", "\xEF\xBB\xBF<cd/>", R"(cd="")"},
+        TreeCase{"byte-order mark after white space", "\n\xEF\xBB\xBF\n<cd/>", R"(cd="")"},
+        TreeCase{"declaration, comment, DOCTYPE and style sheet",
+                 "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                 "<!-- a comment <cd> -->\r\n"
+                 "<!DOCTYPE cd SYSTEM \"cd.dtd\">\r\n"
+                 "<?xml-stylesheet type=\"text/xsl\" href=\"a.xsl\"?>\r\n"
+                 "<cd wydanie=\"1/2004\"/>",
+                 R"(cd(wydanie="1/2004")="")"},
+        TreeCase{"items in any order, repeated",
+                 "<!--a--><?xml-stylesheet href='x'?><!--b--><?xml version='1.0'?><cd/>",
+                 R"(cd="")"},
+        TreeCase{"DOCTYPE with an internal subset holding > and ]",
+                 "<!DOCTYPE cd [ <!ELEMENT cd (#PCDATA)> <!ENTITY e \"]>\"> <!-- ]> --> ]>"
+                 "<cd>x</cd>",
+                 R"(cd="x")"},
+        TreeCase{"encoding of the declaration is not used (rule 1)",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cd n=\"\xC5\xBC\"/>",
+                 R"(cd(n="\xC5\xBC")="")"},
+        TreeCase{"whatever follows the root's end tag is not read",
+                 "<cd>a</cd> trailing <garbage & <<< </nothing>", R"(cd="a")"},
+        TreeCase{"a second root is not read", "<cd/><cd2>", R"(cd="")"}));
 
 // Rule 4: names, prefixes, end tags.
-INSTANTIATE_TEST_SUITE_P(Names, ReadsTree, testing::Values(
-    TreeCase{"namespace prefix dropped", "<x:cd><y:grupa/></x:cd>", R"(cd{grupa=""})"},
-    TreeCase{"prefix: everything up to the last colon", "<a:b:cd/>", R"(cd="")"},
-    TreeCase{"end tag with another prefix", "<x:cd></y:cd>", R"(cd="")"},
-    TreeCase{"end tag letter case ignored", "<Program></PROGRAM>", R"(Program="")"},
-    TreeCase{"end tag letter case ignored, Polish letter",
-             "<zaj\xB9wka>t</ZAJ\xA5WKA>", R"(zaj\xB9wka="t")"},
-    TreeCase{"end tag letter case ignored, \xC5\xBB", "<\xBF\xF3\xB3w></\xAF\xD3\xA3W>",
-             R"(\xBF\xF3\xB3w="")"},
-    TreeCase{"white space before > of an end tag", "<cd></cd \r\n>", R"(cd="")"},
-    TreeCase{"name runs up to white space", "<cd\tnazwa='a'\n/>", R"(cd(nazwa="a")="")"},
-    TreeCase{"name runs up to > and may hold odd bytes", "<a=b\"c>x</a=b\"c>",
-             R"(a=b\"c="x")"},
-    TreeCase{"empty element", "<cd><exe/><exe /></cd>", R"(cd{exe="", exe=""})"},
-    TreeCase{"element names keep their letter case", "<CD><Grupa/></CD>",
-             R"(CD{Grupa=""})"}
-));
+INSTANTIATE_TEST_SUITE_P(
+    Names, ReadsTree,
+    testing::Values(
+        TreeCase{"namespace prefix dropped", "<x:cd><y:grupa/></x:cd>", R"(cd{grupa=""})"},
+        TreeCase{"prefix: everything up to the last colon", "<a:b:cd/>", R"(cd="")"},
+        TreeCase{"end tag with another prefix", "<x:cd></y:cd>", R"(cd="")"},
+        TreeCase{"end tag letter case ignored", "<Program></PROGRAM>", R"(Program="")"},
+        TreeCase{"end tag letter case ignored, Polish letter", "<zaj\xB9wka>t</ZAJ\xA5WKA>",
+                 R"(zaj\xB9wka="t")"},
+        TreeCase{"end tag letter case ignored, \xC5\xBB", "<\xBF\xF3\xB3w></\xAF\xD3\xA3W>",
+                 R"(\xBF\xF3\xB3w="")"},
+        TreeCase{"white space before > of an end tag", "<cd></cd \r\n>", R"(cd="")"},
+        TreeCase{"name runs up to white space", "<cd\tnazwa='a'\n/>", R"(cd(nazwa="a")="")"},
+        TreeCase{"name runs up to > and may hold odd bytes", "<a=b\"c>x</a=b\"c>", R"(a=b\"c="x")"},
+        TreeCase{"empty element", "<cd><exe/><exe /></cd>", R"(cd{exe="", exe=""})"},
+        TreeCase{"element names keep their letter case", "<CD><Grupa/></CD>", R"(CD{Grupa=""})"}));
 
 // Rule 5: attributes.
-INSTANTIATE_TEST_SUITE_P(Attributes, ReadsTree, testing::Values(
-    TreeCase{"document order, duplicates kept",
-             "<grupa nazwa=\"a\" kolor=\"1\" nazwa=\"b\"/>",
-             R"(grupa(nazwa="a", kolor="1", nazwa="b")="")"},
-    TreeCase{"white space around =", "<p a =\"1\" b= '2' c\t=\r\n\"3\"/>",
-             R"(p(a="1", b="2", c="3")="")"},
-    TreeCase{"single quotes, holding double quotes", "<p a='say \"hi\"'/>",
-             R"(p(a="say \"hi\"")="")"},
-    TreeCase{"double quotes, holding single quotes", "<p a=\"it's\"/>", R"(p(a="it's")="")"},
-    TreeCase{"no white space needed between attributes", "<p a=\"1\"b='2'/>",
-             R"(p(a="1", b="2")="")"},
-    TreeCase{"name characters: letters, digits, - and _", "<p Ab-9_z=\"v\"/>",
-             R"(p(Ab-9_z="v")="")"},
-    TreeCase{"attribute prefix dropped", "<p xml:lang=\"pl\" x:y:z=\"1\"/>",
-             R"(p(lang="pl", z="1")="")"},
-    TreeCase{"empty value", "<p a=\"\" b=''/>", R"(p(a="", b="")="")"},
-    TreeCase{"value bytes kept, < > and line breaks included",
-             "<p a=\"<b>\r\n \xB9\"/>", R"(p(a="<b>\r\n \xB9")="")"},
-    TreeCase{"white space before > and />", "<p a='1' ><q b='2'  /></p>",
-             R"(p(a="1"){q(b="2")=""})"}
-));
+INSTANTIATE_TEST_SUITE_P(
+    Attributes, ReadsTree,
+    testing::Values(
+        TreeCase{"document order, duplicates kept", "<grupa nazwa=\"a\" kolor=\"1\" nazwa=\"b\"/>",
+                 R"(grupa(nazwa="a", kolor="1", nazwa="b")="")"},
+        TreeCase{"white space around =", "<p a =\"1\" b= '2' c\t=\r\n\"3\"/>",
+                 R"(p(a="1", b="2", c="3")="")"},
+        TreeCase{"single quotes, holding double quotes", "<p a='say \"hi\"'/>",
+                 R"(p(a="say \"hi\"")="")"},
+        TreeCase{"double quotes, holding single quotes", "<p a=\"it's\"/>", R"(p(a="it's")="")"},
+        TreeCase{"no white space needed between attributes", "<p a=\"1\"b='2'/>",
+                 R"(p(a="1", b="2")="")"},
+        TreeCase{"name characters: letters, digits, - and _", "<p Ab-9_z=\"v\"/>",
+                 R"(p(Ab-9_z="v")="")"},
+        TreeCase{"attribute prefix dropped", "<p xml:lang=\"pl\" x:y:z=\"1\"/>",
+                 R"(p(lang="pl", z="1")="")"},
+        TreeCase{"empty value", "<p a=\"\" b=''/>", R"(p(a="", b="")="")"},
+        TreeCase{"value bytes kept, < > and line breaks included", "<p a=\"<b>\r\n \xB9\"/>",
+                 R"(p(a="<b>\r\n \xB9")="")"},
+        TreeCase{"white space before > and />", "<p a='1' ><q b='2'  /></p>",
+                 R"(p(a="1"){q(b="2")=""})"}));
 
 // Rule 6: values and text children.
-INSTANTIATE_TEST_SUITE_P(Text, ReadsTree, testing::Values(
-    TreeCase{"text only: the value, white space kept", "<exe>  a\\b.exe \r\n</exe>",
-             R"(exe="  a\\b.exe \r\n")"},
-    TreeCase{"white space only: the value", "<opis> \n\t </opis>", R"(opis=" \n\t ")"},
-    TreeCase{"no content: empty value, no children", "<opis></opis>", R"(opis="")"},
-    TreeCase{"white space between child elements dropped",
-             "<cd>\r\n  <grupa/>\r\n  <grupa/>\r\n</cd>", R"(cd{grupa="", grupa=""})"},
-    TreeCase{"text beside child elements: children of their own",
-             "<p>one<b>two</b> three </p>", R"(p{text"one", b="two", text" three "})"},
-    TreeCase{"text beside a comment: a child, white space kept", "<p> a <!--c--></p>",
-             R"(p{text" a ", comment"c"})"},
-    TreeCase{"opis: white space, CDATA, more text",
-             "<opis>\r\n  <![CDATA[<b>HTML</b>]]>\r\n  more text\r\n</opis>",
-             R"(opis{cdata"<b>HTML</b>", text"\r\n  more text\r\n"})"},
-    TreeCase{"opis: the first child is a comment", "<opis> <!-- note --> <![CDATA[x]]> </opis>",
-             R"(opis{comment" note ", cdata"x"})"},
-    TreeCase{"opis: text before the CDATA is the first child",
-             "<opis>lead <![CDATA[x]]></opis>", R"(opis{text"lead ", cdata"x"})"},
-    TreeCase{"a reference is not white space", "<p>&#32;<b/></p>", R"(p{text" ", b=""})"},
-    TreeCase{"nested elements", "<cd><grupa nazwa='G'><program nazwa='P'><exe>e</exe>"
-                                "<zajawka>z</zajawka></program></grupa></cd>",
-             R"(cd{grupa(nazwa="G"){program(nazwa="P"){exe="e", zajawka="z"}}})"},
-    TreeCase{"> in text is text", "<p>a > b</p>", R"(p="a > b")"}
-));
+INSTANTIATE_TEST_SUITE_P(
+    Text, ReadsTree,
+    testing::Values(
+        TreeCase{"text only: the value, white space kept", "<exe>  a\\b.exe \r\n</exe>",
+                 R"(exe="  a\\b.exe \r\n")"},
+        TreeCase{"white space only: the value", "<opis> \n\t </opis>", R"(opis=" \n\t ")"},
+        TreeCase{"no content: empty value, no children", "<opis></opis>", R"(opis="")"},
+        TreeCase{"white space between child elements dropped",
+                 "<cd>\r\n  <grupa/>\r\n  <grupa/>\r\n</cd>", R"(cd{grupa="", grupa=""})"},
+        TreeCase{"text beside child elements: children of their own", "<p>one<b>two</b> three </p>",
+                 R"(p{text"one", b="two", text" three "})"},
+        TreeCase{"text beside a comment: a child, white space kept", "<p> a <!--c--></p>",
+                 R"(p{text" a ", comment"c"})"},
+        TreeCase{"opis: white space, CDATA, more text",
+                 "<opis>\r\n  <![CDATA[<b>HTML</b>]]>\r\n  more text\r\n</opis>",
+                 R"(opis{cdata"<b>HTML</b>", text"\r\n  more text\r\n"})"},
+        TreeCase{"opis: the first child is a comment", "<opis> <!-- note --> <![CDATA[x]]> </opis>",
+                 R"(opis{comment" note ", cdata"x"})"},
+        TreeCase{"opis: text before the CDATA is the first child",
+                 "<opis>lead <![CDATA[x]]></opis>", R"(opis{text"lead ", cdata"x"})"},
+        TreeCase{"a reference is not white space", "<p>&#32;<b/></p>", R"(p{text" ", b=""})"},
+        TreeCase{"nested elements",
+                 "<cd><grupa nazwa='G'><program nazwa='P'><exe>e</exe>"
+                 "<zajawka>z</zajawka></program></grupa></cd>",
+                 R"(cd{grupa(nazwa="G"){program(nazwa="P"){exe="e", zajawka="z"}}})"},
+        TreeCase{"> in text is text", "<p>a > b</p>", R"(p="a > b")"}));
 
 // Rule 7: references in texts and attribute values.
-INSTANTIATE_TEST_SUITE_P(References, ReadsTree, testing::Values(
-    TreeCase{"the five named references", "<p>&amp;&lt;&gt;&apos;&quot;</p>",
-             R"(p="&<>'\"")"},
-    TreeCase{"letter case ignored", "<p>&AMP;&Lt;&gT;&APOS;&Quot;</p>", R"(p="&<>'\"")"},
-    TreeCase{"decimal", "<p>&#65;&#066;</p>", R"(p="AB")"},
-    TreeCase{"decimal: the low 8 bits", "<p>&#261;</p>", R"(p="\x05")"},
-    TreeCase{"decimal: many digits", "<p>&#99999999999999999999999;</p>", R"(p="\xFF")"},
-    TreeCase{"hexadecimal", "<p>&#x41;&#x4a;&#x4A;&#xB9;</p>", R"(p="AJJ\xB9")"},
-    TreeCase{"hexadecimal: the low 8 bits", "<p>&#x105;</p>", R"(p="\x05")"},
-    TreeCase{"byte 0", "<p>a&#0;b</p>", "p=\"a\\x00b\""},
-    TreeCase{"lone & kept", "<p>a & b &</p>", R"(p="a & b &")"},
-    TreeCase{"unknown named reference kept", "<p>&nbsp;&amp</p>", R"(p="&nbsp;&amp")"},
-    TreeCase{"malformed numeric references kept", "<p>&#;&#x;&#12a;&#X41;&#65</p>",
-             R"(p="&#;&#x;&#12a;&#X41;&#65")"},
-    TreeCase{"no double replacement", "<p>&amp;lt;</p>", R"(p="&lt;")"},
-    TreeCase{"& before a reference", "<p>&&amp;</p>", R"(p="&&")"},
-    TreeCase{"in attribute values", "<p a=\"&quot;&#x41;&AMP;&x\" b='&apos;'/>",
-             R"(p(a="\"A&&x", b="'")="")"},
-    TreeCase{"in text children", "<p>&lt;<b/>&gt;</p>", R"(p{text"<", b="", text">"})"},
-    TreeCase{"not in names", "<a&amp;b/>", R"(a&amp;b="")"}
-));
+INSTANTIATE_TEST_SUITE_P(
+    References, ReadsTree,
+    testing::Values(
+        TreeCase{"the five named references", "<p>&amp;&lt;&gt;&apos;&quot;</p>", R"(p="&<>'\"")"},
+        TreeCase{"letter case ignored", "<p>&AMP;&Lt;&gT;&APOS;&Quot;</p>", R"(p="&<>'\"")"},
+        TreeCase{"decimal", "<p>&#65;&#066;</p>", R"(p="AB")"},
+        TreeCase{"decimal: the low 8 bits", "<p>&#261;</p>", R"(p="\x05")"},
+        TreeCase{"decimal: many digits", "<p>&#99999999999999999999999;</p>", R"(p="\xFF")"},
+        TreeCase{"hexadecimal", "<p>&#x41;&#x4a;&#x4A;&#xB9;</p>", R"(p="AJJ\xB9")"},
+        TreeCase{"hexadecimal: the low 8 bits", "<p>&#x105;</p>", R"(p="\x05")"},
+        TreeCase{"byte 0", "<p>a&#0;b</p>", "p=\"a\\x00b\""},
+        TreeCase{"lone & kept", "<p>a & b &</p>", R"(p="a & b &")"},
+        TreeCase{"unknown named reference kept", "<p>&nbsp;&amp</p>", R"(p="&nbsp;&amp")"},
+        TreeCase{"malformed numeric references kept", "<p>&#;&#x;&#12a;&#X41;&#65</p>",
+                 R"(p="&#;&#x;&#12a;&#X41;&#65")"},
+        TreeCase{"no double replacement", "<p>&amp;lt;</p>", R"(p="&lt;")"},
+        TreeCase{"& before a reference", "<p>&&amp;</p>", R"(p="&&")"},
+        TreeCase{"in attribute values", "<p a=\"&quot;&#x41;&AMP;&x\" b='&apos;'/>",
+                 R"(p(a="\"A&&x", b="'")="")"},
+        TreeCase{"in text children", "<p>&lt;<b/>&gt;</p>", R"(p{text"<", b="", text">"})"},
+        TreeCase{"not in names", "<a&amp;b/>", R"(a&amp;b="")"}));
 
 // Rule 8: CDATA sections and comments.
-INSTANTIATE_TEST_SUITE_P(CDataAndComments, ReadsTree, testing::Values(
-    TreeCase{"CDATA byte for byte, no replacement",
-             "<opis><![CDATA[&amp; <p> ]] ]> \xB9\r\n]]></opis>",
-             R"(opis{cdata"&amp; <p> ]] ]> \xB9\r\n"})"},
-    TreeCase{"empty CDATA", "<opis><![CDATA[]]></opis>", R"(opis{cdata""})"},
-    TreeCase{"comment as child", "<p><!-- &amp; <b> --></p>", R"(p{comment" &amp; <b> "})"},
-    TreeCase{"empty comment", "<p><!----></p>", R"(p{comment""})"},
-    TreeCase{"comment between elements", "<p><a/><!--c--><b/></p>",
-             R"(p{a="", comment"c", b=""})"}
-));
+INSTANTIATE_TEST_SUITE_P(
+    CDataAndComments, ReadsTree,
+    testing::Values(TreeCase{"CDATA byte for byte, no replacement",
+                             "<opis><![CDATA[&amp; <p> ]] ]> \xB9\r\n]]></opis>",
+                             R"(opis{cdata"&amp; <p> ]] ]> \xB9\r\n"})"},
+                    TreeCase{"empty CDATA", "<opis><![CDATA[]]></opis>", R"(opis{cdata""})"},
+                    TreeCase{"comment as child", "<p><!-- &amp; <b> --></p>",
+                             R"(p{comment" &amp; <b> "})"},
+                    TreeCase{"empty comment", "<p><!----></p>", R"(p{comment""})"},
+                    TreeCase{"comment between elements", "<p><a/><!--c--><b/></p>",
+                             R"(p{a="", comment"c", b=""})"}));
 
 // ---------------------------------------------------------------------------------------
 // Rule 9: errors, with their place.
@@ -194,7 +201,9 @@ struct ErrorCase {
   int column;
 };
 
-std::ostream& operator<<(std::ostream& out, const ErrorCase& c) { return out << c.what; }
+std::ostream& operator<<(std::ostream& out, const ErrorCase& c) {
+  return out << c.what;
+}
 
 class RejectsDocument : public testing::TestWithParam<ErrorCase> {};
 
@@ -210,108 +219,112 @@ TEST_P(RejectsDocument, NamingTheFaultAndItsPlace) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Prolog, RejectsDocument, testing::Values(
-    ErrorCase{"empty file", "", "brak elementu głównego", 1, 1},
-    ErrorCase{"white space only", " \n ", "brak elementu głównego", 2, 2},
-    ErrorCase{"declaration and comment only", "<?xml version='1.0'?>\n<!-- x -->\n",
-              "brak elementu głównego", 3, 1},
-    ErrorCase{"text before the root", "\n  x<cd/>", "tekst przed elementem głównym", 2, 3},
-    ErrorCase{"text between declaration and root", "<?xml version='1.0'?>x<cd/>",
-              "tekst przed elementem głównym", 1, 22},
-    ErrorCase{"half a byte-order mark", "\xEF\xBB<cd/>", "tekst przed elementem głównym", 1, 1},
-    ErrorCase{"UTF-16 byte-order mark", "\xFF\xFE<\0c\0d\0/\0>\0"sv,
-              "tekst przed elementem głównym", 1, 1},
-    ErrorCase{"other processing instruction", "<?php echo 1; ?><cd/>",
-              "nieznana instrukcja przed elementem głównym", 1, 1},
-    ErrorCase{"<?xml without white space", "<?xml?><cd/>",
-              "nieznana instrukcja przed elementem głównym", 1, 1},
-    ErrorCase{"other declaration", "<!ELEMENT cd ANY><cd/>",
-              "nieznana instrukcja przed elementem głównym", 1, 1},
-    ErrorCase{"end tag before the root", " </cd>", "znacznik zamykający przed elementem głównym",
-              1, 2},
-    ErrorCase{"unterminated declaration", "<?xml version='1.0'", "nieoczekiwany koniec pliku",
-              1, 20},
-    ErrorCase{"unterminated comment", "<!-- x ->\n<cd/>", "nieoczekiwany koniec pliku", 2, 6},
-    ErrorCase{"unterminated DOCTYPE", "<!DOCTYPE cd [ <!ELEMENT cd ANY> >",
-              "nieoczekiwany koniec pliku", 1, 35},
-    ErrorCase{"lone <", "<", "nieoczekiwany koniec pliku", 1, 2}
-));
+INSTANTIATE_TEST_SUITE_P(
+    Prolog, RejectsDocument,
+    testing::Values(
+        ErrorCase{"empty file", "", "brak elementu głównego", 1, 1},
+        ErrorCase{"white space only", " \n ", "brak elementu głównego", 2, 2},
+        ErrorCase{"declaration and comment only", "<?xml version='1.0'?>\n<!-- x -->\n",
+                  "brak elementu głównego", 3, 1},
+        ErrorCase{"text before the root", "\n  x<cd/>", "tekst przed elementem głównym", 2, 3},
+        ErrorCase{"text between declaration and root", "<?xml version='1.0'?>x<cd/>",
+                  "tekst przed elementem głównym", 1, 22},
+        ErrorCase{"half a byte-order mark", "\xEF\xBB<cd/>", "tekst przed elementem głównym", 1, 1},
+        ErrorCase{"UTF-16 byte-order mark", "\xFF\xFE<\0c\0d\0/\0>\0"sv,
+                  "tekst przed elementem głównym", 1, 1},
+        ErrorCase{"other processing instruction", "<?php echo 1; ?><cd/>",
+                  "nieznana instrukcja przed elementem głównym", 1, 1},
+        ErrorCase{"<?xml without white space", "<?xml?><cd/>",
+                  "nieznana instrukcja przed elementem głównym", 1, 1},
+        ErrorCase{"other declaration", "<!ELEMENT cd ANY><cd/>",
+                  "nieznana instrukcja przed elementem głównym", 1, 1},
+        ErrorCase{"end tag before the root", " </cd>",
+                  "znacznik zamykający przed elementem głównym", 1, 2},
+        ErrorCase{"unterminated declaration", "<?xml version='1.0'", "nieoczekiwany koniec pliku",
+                  1, 20},
+        ErrorCase{"unterminated comment", "<!-- x ->\n<cd/>", "nieoczekiwany koniec pliku", 2, 6},
+        ErrorCase{"unterminated DOCTYPE", "<!DOCTYPE cd [ <!ELEMENT cd ANY> >",
+                  "nieoczekiwany koniec pliku", 1, 35},
+        ErrorCase{"lone <", "<", "nieoczekiwany koniec pliku", 1, 2}));
 
-INSTANTIATE_TEST_SUITE_P(Tags, RejectsDocument, testing::Values(
-    ErrorCase{"root without its end tag", "<cd>",
-              "nieoczekiwany koniec pliku, brak znacznika zamykającego </cd>", 1, 5},
-    ErrorCase{"no end tag", "<cd>\n<grupa>\n</grupa>\n",
-              "nieoczekiwany koniec pliku, brak znacznika zamykającego </cd>", 4, 1},
-    ErrorCase{"no end tag: named as written", "<x:cd>text",
-              "nieoczekiwany koniec pliku, brak znacznika zamykającego </x:cd>", 1, 11},
-    ErrorCase{"end tag mismatch", "<cd>\r\n  <grupa></grup>\r\n</cd>",
-              "brak znacznika zamykającego </grupa>", 2, 10},
-    ErrorCase{"end tag mismatch, closing the parent", "<cd><grupa></cd>",
-              "brak znacznika zamykającego </grupa>", 1, 12},
-    ErrorCase{"Polish letters are not ASCII look-alikes", "<\xB9></a>",
-              "brak znacznika zamykającego </ą>", 1, 4},
-    ErrorCase{"empty end tag", "<cd></>", "brak znacznika zamykającego </cd>", 1, 5},
-    ErrorCase{"stray character in an end tag", "<cd></cd x>",
-              "niedozwolony znak w znaczniku zamykającym", 1, 10},
-    ErrorCase{"unterminated end tag", "<cd></cd", "nieoczekiwany koniec pliku", 1, 9},
-    ErrorCase{"no element name", "<cd>< a/></cd>", "brak nazwy elementu", 1, 6},
-    ErrorCase{"prefix without a name", "<cd:/>", "brak nazwy elementu", 1, 2},
-    ErrorCase{"unterminated start tag", "<cd\n", "nieoczekiwany koniec pliku", 2, 1},
-    ErrorCase{"unterminated name", "<cd><grupa", "nieoczekiwany koniec pliku", 1, 11},
-    ErrorCase{"processing instruction in content", "<cd><?pi x?></cd>",
-              "niedozwolona instrukcja wewnątrz elementu", 1, 5},
-    ErrorCase{"DOCTYPE in content", "<cd>\n<!DOCTYPE x></cd>",
-              "niedozwolona instrukcja wewnątrz elementu", 2, 1},
-    ErrorCase{"unterminated CDATA", "<opis><![CDATA[abc]]</opis>", "nieoczekiwany koniec pliku", 1,
-              28},
-    ErrorCase{"unterminated comment in content", "<p><!-- x", "nieoczekiwany koniec pliku", 1,
-              10},
-    ErrorCase{"< at the very end", "<p>text<",
-              "nieoczekiwany koniec pliku, brak znacznika zamykającego </p>", 1, 9}
-));
+INSTANTIATE_TEST_SUITE_P(
+    Tags, RejectsDocument,
+    testing::Values(
+        ErrorCase{"root without its end tag", "<cd>",
+                  "nieoczekiwany koniec pliku, brak znacznika zamykającego </cd>", 1, 5},
+        ErrorCase{"no end tag", "<cd>\n<grupa>\n</grupa>\n",
+                  "nieoczekiwany koniec pliku, brak znacznika zamykającego </cd>", 4, 1},
+        ErrorCase{"no end tag: named as written", "<x:cd>text",
+                  "nieoczekiwany koniec pliku, brak znacznika zamykającego </x:cd>", 1, 11},
+        ErrorCase{"end tag mismatch", "<cd>\r\n  <grupa></grup>\r\n</cd>",
+                  "brak znacznika zamykającego </grupa>", 2, 10},
+        ErrorCase{"end tag mismatch, closing the parent", "<cd><grupa></cd>",
+                  "brak znacznika zamykającego </grupa>", 1, 12},
+        ErrorCase{"Polish letters are not ASCII look-alikes", "<\xB9></a>",
+                  "brak znacznika zamykającego </ą>", 1, 4},
+        ErrorCase{"empty end tag", "<cd></>", "brak znacznika zamykającego </cd>", 1, 5},
+        ErrorCase{"stray character in an end tag", "<cd></cd x>",
+                  "niedozwolony znak w znaczniku zamykającym", 1, 10},
+        ErrorCase{"unterminated end tag", "<cd></cd", "nieoczekiwany koniec pliku", 1, 9},
+        ErrorCase{"no element name", "<cd>< a/></cd>", "brak nazwy elementu", 1, 6},
+        ErrorCase{"prefix without a name", "<cd:/>", "brak nazwy elementu", 1, 2},
+        ErrorCase{"unterminated start tag", "<cd\n", "nieoczekiwany koniec pliku", 2, 1},
+        ErrorCase{"unterminated name", "<cd><grupa", "nieoczekiwany koniec pliku", 1, 11},
+        ErrorCase{"processing instruction in content", "<cd><?pi x?></cd>",
+                  "niedozwolona instrukcja wewnątrz elementu", 1, 5},
+        ErrorCase{"DOCTYPE in content", "<cd>\n<!DOCTYPE x></cd>",
+                  "niedozwolona instrukcja wewnątrz elementu", 2, 1},
+        ErrorCase{"unterminated CDATA", "<opis><![CDATA[abc]]</opis>", "nieoczekiwany koniec pliku",
+                  1, 28},
+        ErrorCase{"unterminated comment in content", "<p><!-- x", "nieoczekiwany koniec pliku", 1,
+                  10},
+        ErrorCase{"< at the very end", "<p>text<",
+                  "nieoczekiwany koniec pliku, brak znacznika zamykającego </p>", 1, 9}));
 
-INSTANTIATE_TEST_SUITE_P(Attributes, RejectsDocument, testing::Values(
-    ErrorCase{"value without quotes", "<p a=1/>", "wartość atrybutu bez cudzysłowu", 1, 6},
-    ErrorCase{"value without quotes after white space", "<p a = \n  1/>",
-              "wartość atrybutu bez cudzysłowu", 2, 3},
-    ErrorCase{"attribute without =", "<p a/>", "brak znaku \"=\" po nazwie atrybutu", 1, 5},
-    ErrorCase{"attribute without = before another", "<p a b='1'/>",
-              "brak znaku \"=\" po nazwie atrybutu", 1, 6},
-    ErrorCase{"attribute without = before its value", "<p a'1'/>",
-              "brak znaku \"=\" po nazwie atrybutu", 1, 5},
-    ErrorCase{"stray character in the list", "<p a='1' ; b='2'/>",
-              "niedozwolony znak w liście atrybutów", 1, 10},
-    ErrorCase{"stray character after a name", "<p a;='1'/>", "niedozwolony znak w liście atrybutów",
-              1, 5},
-    ErrorCase{"dot in an attribute name", "<p a.b='1'/>", "niedozwolony znak w liście atrybutów",
-              1, 5},
-    ErrorCase{"Polish letter in an attribute name", "<p \xB9='1'/>",
-              "niedozwolony znak w liście atrybutów", 1, 4},
-    ErrorCase{"= without a name", "<p ='1'/>", "niedozwolony znak w liście atrybutów", 1, 4},
-    ErrorCase{"quoted text without a name", "<p 'x'/>", "niedozwolony znak w liście atrybutów", 1,
-              4},
-    ErrorCase{"/ not followed by >", "<p a='1' / >", "niedozwolony znak w liście atrybutów", 1,
-              10},
-    ErrorCase{"prefix without a name", "<p x:='1'/>", "brak nazwy atrybutu", 1, 4},
-    ErrorCase{"unterminated value", "<p a='1/>\n</p>", "nieoczekiwany koniec pliku", 2, 5},
-    ErrorCase{"mismatched quotes", "<p a=\"1'/></p>", "nieoczekiwany koniec pliku", 1, 15},
-    ErrorCase{"end of file after =", "<p a =  ", "nieoczekiwany koniec pliku", 1, 9},
-    ErrorCase{"end of file after a name", "<p a", "nieoczekiwany koniec pliku", 1, 5},
-    ErrorCase{"end of file after /", "<p /", "nieoczekiwany koniec pliku", 1, 5}
-));
+INSTANTIATE_TEST_SUITE_P(
+    Attributes, RejectsDocument,
+    testing::Values(
+        ErrorCase{"value without quotes", "<p a=1/>", "wartość atrybutu bez cudzysłowu", 1, 6},
+        ErrorCase{"value without quotes after white space", "<p a = \n  1/>",
+                  "wartość atrybutu bez cudzysłowu", 2, 3},
+        ErrorCase{"attribute without =", "<p a/>", "brak znaku \"=\" po nazwie atrybutu", 1, 5},
+        ErrorCase{"attribute without = before another", "<p a b='1'/>",
+                  "brak znaku \"=\" po nazwie atrybutu", 1, 6},
+        ErrorCase{"attribute without = before its value", "<p a'1'/>",
+                  "brak znaku \"=\" po nazwie atrybutu", 1, 5},
+        ErrorCase{"stray character in the list", "<p a='1' ; b='2'/>",
+                  "niedozwolony znak w liście atrybutów", 1, 10},
+        ErrorCase{"stray character after a name", "<p a;='1'/>",
+                  "niedozwolony znak w liście atrybutów", 1, 5},
+        ErrorCase{"dot in an attribute name", "<p a.b='1'/>",
+                  "niedozwolony znak w liście atrybutów", 1, 5},
+        ErrorCase{"Polish letter in an attribute name", "<p \xB9='1'/>",
+                  "niedozwolony znak w liście atrybutów", 1, 4},
+        ErrorCase{"= without a name", "<p ='1'/>", "niedozwolony znak w liście atrybutów", 1, 4},
+        ErrorCase{"quoted text without a name", "<p 'x'/>", "niedozwolony znak w liście atrybutów",
+                  1, 4},
+        ErrorCase{"/ not followed by >", "<p a='1' / >", "niedozwolony znak w liście atrybutów", 1,
+                  10},
+        ErrorCase{"prefix without a name", "<p x:='1'/>", "brak nazwy atrybutu", 1, 4},
+        ErrorCase{"unterminated value", "<p a='1/>\n</p>", "nieoczekiwany koniec pliku", 2, 5},
+        ErrorCase{"mismatched quotes", "<p a=\"1'/></p>", "nieoczekiwany koniec pliku", 1, 15},
+        ErrorCase{"end of file after =", "<p a =  ", "nieoczekiwany koniec pliku", 1, 9},
+        ErrorCase{"end of file after a name", "<p a", "nieoczekiwany koniec pliku", 1, 5},
+        ErrorCase{"end of file after /", "<p /", "nieoczekiwany koniec pliku", 1, 5}));
 
-INSTANTIATE_TEST_SUITE_P(Places, RejectsDocument, testing::Values(
-    ErrorCase{"lines counted at LF", "<p>\n\n<q a=1/></p>", "wartość atrybutu bez cudzysłowu", 3, 6},
-    ErrorCase{"lines counted at CR LF, once", "<p>\r\n\r\n<q a=1/></p>",
-              "wartość atrybutu bez cudzysłowu", 3, 6},
-    ErrorCase{"lines counted at a lone CR", "<p>\r\r<q a=1/></p>",
-              "wartość atrybutu bez cudzysłowu", 3, 6},
-    ErrorCase{"line breaks inside values, texts, CDATA and comments count",
-              "<p a='\n'>\n<![CDATA[\n]]><!--\n-->x\r\n<q a=1/></p>",
-              "wartość atrybutu bez cudzysłowu", 6, 6},
-    ErrorCase{"columns count bytes", "<p>\xB9\xB9\xB9<q a=1/></p>",
-              "wartość atrybutu bez cudzysłowu", 1, 12}
-));
+INSTANTIATE_TEST_SUITE_P(
+    Places, RejectsDocument,
+    testing::Values(ErrorCase{"lines counted at LF", "<p>\n\n<q a=1/></p>",
+                              "wartość atrybutu bez cudzysłowu", 3, 6},
+                    ErrorCase{"lines counted at CR LF, once", "<p>\r\n\r\n<q a=1/></p>",
+                              "wartość atrybutu bez cudzysłowu", 3, 6},
+                    ErrorCase{"lines counted at a lone CR", "<p>\r\r<q a=1/></p>",
+                              "wartość atrybutu bez cudzysłowu", 3, 6},
+                    ErrorCase{"line breaks inside values, texts, CDATA and comments count",
+                              "<p a='\n'>\n<![CDATA[\n]]><!--\n-->x\r\n<q a=1/></p>",
+                              "wartość atrybutu bez cudzysłowu", 6, 6},
+                    ErrorCase{"columns count bytes", "<p>\xB9\xB9\xB9<q a=1/></p>",
+                              "wartość atrybutu bez cudzysłowu", 1, 12}));
 
 TEST(XmlReader, FaultTextIsWindows1250) {
   try {
@@ -327,7 +340,9 @@ TEST(XmlReader, FaultTextIsWindows1250) {
     read_xml("<\xBF\xF3\xB3w></x>");
     FAIL() << "no error";
   } catch (const XmlSyntaxError& e) {
-    EXPECT_EQ(e.fault(), "brak znacznika zamykaj\xB9""cego </\xBF\xF3\xB3w>");
+    EXPECT_EQ(e.fault(),
+              "brak znacznika zamykaj\xB9"
+              "cego </\xBF\xF3\xB3w>");
   }
 }
 
@@ -341,11 +356,11 @@ TEST(XmlReader, IsAFormatError) {
 
 TEST(XmlReader, RecordsWhereNodesAndAttributesStart) {
   const XmlNode root = read_xml(
-      "<?xml version='1.0'?>\r\n"                // line 1
-      "<cd wydanie='1'\r\n"                      // line 2
-      "    nazwa='n'>\r\n"                       // line 3
-      "  <grupa>\xB9\xB9<!--c--><![CDATA[x\n"    // line 4
-      "]]>tail</grupa>\r\n"                      // line 5
+      "<?xml version='1.0'?>\r\n"              // line 1
+      "<cd wydanie='1'\r\n"                    // line 2
+      "    nazwa='n'>\r\n"                     // line 3
+      "  <grupa>\xB9\xB9<!--c--><![CDATA[x\n"  // line 4
+      "]]>tail</grupa>\r\n"                    // line 5
       "</cd>");
   EXPECT_EQ(root.line, 2);
   EXPECT_EQ(root.column, 1);
@@ -402,9 +417,15 @@ void expect_positions(const Positions& positions, const XmlNode& node, int& chec
       EXPECT_EQ(here.substr(0, 3), "<x:");
       EXPECT_EQ(here.substr(3, node.name.size()), node.name);
       break;
-    case XmlNodeKind::CData: EXPECT_EQ(here.substr(0, 9), "<![CDATA["); break;
-    case XmlNodeKind::Comment: EXPECT_EQ(here.substr(0, 4), "<!--"); break;
-    case XmlNodeKind::Text: EXPECT_EQ(here.substr(0, 2), "t&"); break;
+    case XmlNodeKind::CData:
+      EXPECT_EQ(here.substr(0, 9), "<![CDATA[");
+      break;
+    case XmlNodeKind::Comment:
+      EXPECT_EQ(here.substr(0, 4), "<!--");
+      break;
+    case XmlNodeKind::Text:
+      EXPECT_EQ(here.substr(0, 2), "t&");
+      break;
   }
   ++checked;
   for (const XmlAttribute& attribute : node.attributes) {
@@ -438,13 +459,19 @@ TEST(XmlReader, PositionsHoldForEveryLineBreakAndOffset) {
     doc += gap() + "bb='" + std::string(next(40), 'b') + "'" + gap() + ">";
     ++elements;
     switch (next(4)) {
-      case 0: doc += "t&amp;" + gap() + "x"; break;  // a text value only
-      case 1: doc += gap() + "<![CDATA[" + gap() + "]]>" + "t&" + gap() + "<!--" + gap() + "-->"; break;
+      case 0:
+        doc += "t&amp;" + gap() + "x";
+        break;  // a text value only
+      case 1:
+        doc += gap() + "<![CDATA[" + gap() + "]]>" + "t&" + gap() + "<!--" + gap() + "-->";
+        break;
       case 2:
         doc += "t&" + std::string(next(40), 'y') + gap() + "<x:k" + gap() + "/>" + gap();
         ++elements;
         break;
-      default: doc += gap(); break;  // white space only: the value
+      default:
+        doc += gap();
+        break;  // white space only: the value
     }
     doc += "</x:e" + std::to_string(i) + gap() + ">";
   }

@@ -17,7 +17,8 @@ Bitmap32 pattern(int w, int h, int alpha = 255, unsigned seed = 7) {
   Bitmap32 b(w, h);
   std::mt19937 rng(seed);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.set_pixel(x, y, with_alpha(rng(), alpha < 0 ? static_cast<int>(rng() & 0xFF) : alpha));
+    for (int x = 0; x < w; ++x)
+      b.set_pixel(x, y, with_alpha(rng(), alpha < 0 ? static_cast<int>(rng() & 0xFF) : alpha));
   return b;
 }
 
@@ -93,20 +94,24 @@ TEST(Bitmap32, FillRectIsHalfOpenAndClippedAtEveryEdge) {
         for (int y2 = -1; y2 <= 8; y2 += 3) {
           Bitmap32 b = base;
           b.fill_rect(x1, y1, x2, y2, c);
-          expect_each(base, b, [&](int x, int y, Argb old) {
-            return (x >= x1 && x < x2 && y >= y1 && y < y2) ? c : old;
-          }, "fill_rect");
+          expect_each(
+              base, b,
+              [&](int x, int y, Argb old) {
+                return (x >= x1 && x < x2 && y >= y1 && y < y2) ? c : old;
+              },
+              "fill_rect");
         }
 }
 
 TEST(Bitmap32, FillRectBlendedComposites) {
   const Bitmap32 base = pattern(6, 5);
-  for (Argb c : {argb(0, 255, 0, 0), argb(26, 0, 0, 0), argb(200, 10, 250, 30), argb(255, 9, 9, 9)}) {
+  for (Argb c :
+       {argb(0, 255, 0, 0), argb(26, 0, 0, 0), argb(200, 10, 250, 30), argb(255, 9, 9, 9)}) {
     Bitmap32 b = base;
     b.fill_rect_blended(-2, 1, 4, 99, c);
-    expect_each(base, b, [&](int x, int y, Argb old) {
-      return (x < 4 && y >= 1) ? blend(c, old) : old;
-    }, "fill_rect_blended " + to_hex(c));
+    expect_each(
+        base, b, [&](int x, int y, Argb old) { return (x < 4 && y >= 1) ? blend(c, old) : old; },
+        "fill_rect_blended " + to_hex(c));
   }
   // Over a transparent picture an opaque fill is the colour itself.
   Bitmap32 t(2, 2);
@@ -122,14 +127,20 @@ TEST(Bitmap32, LinesIncludeBothEndsInEitherOrderAndClip) {
       for (int at = -1; at <= 7; ++at) {
         Bitmap32 h = base;
         h.hline(a, z, at, c);
-        expect_each(base, h, [&](int x, int y, Argb old) {
-          return (y == at && x >= std::min(a, z) && x <= std::max(a, z)) ? c : old;
-        }, "hline");
+        expect_each(
+            base, h,
+            [&](int x, int y, Argb old) {
+              return (y == at && x >= std::min(a, z) && x <= std::max(a, z)) ? c : old;
+            },
+            "hline");
         Bitmap32 v = base;
         v.vline(at, a, z, c);
-        expect_each(base, v, [&](int x, int y, Argb old) {
-          return (x == at && y >= std::min(a, z) && y <= std::max(a, z)) ? c : old;
-        }, "vline");
+        expect_each(
+            base, v,
+            [&](int x, int y, Argb old) {
+              return (x == at && y >= std::min(a, z) && y <= std::max(a, z)) ? c : old;
+            },
+            "vline");
       }
 }
 
@@ -138,7 +149,8 @@ TEST(Bitmap32, LinesWithAlphaAreCompositedOpaqueLinesWritten) {
   Bitmap32 b(3, 10, rgb(200, 100, 50));
   b.vline(1, 2, 7, argb(60, 0, 0, 0));
   for (int y = 0; y < 10; ++y) {
-    const Argb expect = (y >= 2 && y <= 7) ? rgb(div255_round(200 * 195), div255_round(100 * 195), div255_round(50 * 195))
+    const Argb expect = (y >= 2 && y <= 7) ? rgb(div255_round(200 * 195), div255_round(100 * 195),
+                                                 div255_round(50 * 195))
                                            : rgb(200, 100, 50);
     EXPECT_EQ(b.pixel(1, y), expect) << y;
     EXPECT_EQ(b.pixel(0, y), rgb(200, 100, 50));
@@ -161,10 +173,13 @@ TEST(Bitmap32, DrawOpaqueCopiesAllChannelsClippedAtEveryEdge) {
     for (int oy = -5; oy <= 6; ++oy) {
       Bitmap32 b = base;
       b.draw(src, ox, oy);
-      expect_each(base, b, [&](int x, int y, Argb old) {
-        const int sx = x - ox, sy = y - oy;
-        return (sx >= 0 && sy >= 0 && sx < 3 && sy < 4) ? src.pixel(sx, sy) : old;
-      }, "draw opaque at " + std::to_string(ox) + "," + std::to_string(oy));
+      expect_each(
+          base, b,
+          [&](int x, int y, Argb old) {
+            const int sx = x - ox, sy = y - oy;
+            return (sx >= 0 && sy >= 0 && sx < 3 && sy < 4) ? src.pixel(sx, sy) : old;
+          },
+          "draw opaque at " + std::to_string(ox) + "," + std::to_string(oy));
     }
 }
 
@@ -178,10 +193,13 @@ TEST(Bitmap32, DrawBlendCompositesWithTheSourceAlpha) {
     for (int oy = -3; oy <= 5; ++oy) {
       Bitmap32 b = base;
       b.draw(src, ox, oy);
-      expect_each(base, b, [&](int x, int y, Argb old) {
-        const int sx = x - ox, sy = y - oy;
-        return (sx >= 0 && sy >= 0 && sx < 4 && sy < 3) ? blend(src.pixel(sx, sy), old) : old;
-      }, "draw blend");
+      expect_each(
+          base, b,
+          [&](int x, int y, Argb old) {
+            const int sx = x - ox, sy = y - oy;
+            return (sx >= 0 && sy >= 0 && sx < 4 && sy < 3) ? blend(src.pixel(sx, sy), old) : old;
+          },
+          "draw blend");
     }
 }
 
@@ -189,9 +207,10 @@ TEST(Bitmap32, DrawOntoItselfWorksOnACopy) {
   Bitmap32 b = pattern(4, 4);
   const Bitmap32 before = b;
   b.draw(b, 1, 1);
-  expect_each(before, b, [&](int x, int y, Argb old) {
-    return (x >= 1 && y >= 1) ? before.pixel(x - 1, y - 1) : old;
-  }, "self draw");
+  expect_each(
+      before, b,
+      [&](int x, int y, Argb old) { return (x >= 1 && y >= 1) ? before.pixel(x - 1, y - 1) : old; },
+      "self draw");
 }
 
 TEST(Bitmap32, DrawEmptyPicturesDoNothing) {
@@ -230,11 +249,12 @@ TEST(Bitmap32, StretchByNearestNeighbour) {
   Bitmap32 five(5, 1, kBlack);
   five.draw(three, five.bounds(), three.bounds());
   const int expect5[] = {0, 0, 1, 2, 2};
-  for (int x = 0; x < 5; ++x) EXPECT_EQ(five.pixel(x, 0), rgb(expect5[x], expect5[x], expect5[x])) << x;
+  for (int x = 0; x < 5; ++x)
+    EXPECT_EQ(five.pixel(x, 0), rgb(expect5[x], expect5[x], expect5[x])) << x;
 }
 
 TEST(Bitmap32, StretchOnlyTheWidthLikeTheTitleBand) {
-  // Part 3.4: the strip x 20..51, y 0..H-1 of the title button onto x 10..W-3, y 10..H+9.
+  // The title band: the strip x 20..51, y 0..H-1 of the title button onto x 10..W-3, y 10..H+9.
   const int H = 32, W = 553;
   const Bitmap32 button = pattern(190, H, 255, 9);
   Bitmap32 panel(W, 44, kWhite);
@@ -262,18 +282,24 @@ TEST(Bitmap32, StretchClipsAtEveryEdgeAndSkipsSourceOutside) {
       Bitmap32 b = base;
       const Rect dst{ox, oy, ox + 6, oy + 4};  // 2x enlargement
       b.draw(src, dst, src.bounds());
-      expect_each(base, b, [&](int x, int y, Argb old) {
-        if (x < dst.left || x >= dst.right || y < dst.top || y >= dst.bottom) return old;
-        return src.pixel((x - ox) / 2, (y - oy) / 2);
-      }, "stretch clip");
+      expect_each(
+          base, b,
+          [&](int x, int y, Argb old) {
+            if (x < dst.left || x >= dst.right || y < dst.top || y >= dst.bottom) return old;
+            return src.pixel((x - ox) / 2, (y - oy) / 2);
+          },
+          "stretch clip");
     }
   // A source rectangle partly outside the source: those destination pixels stay.
   Bitmap32 b = base;
   b.draw(src, Rect{0, 0, 4, 2}, Rect{1, 0, 5, 2});  // source columns 1, 2, 3, 4
-  expect_each(base, b, [&](int x, int y, Argb old) {
-    if (y < 2 && x < 2) return src.pixel(x + 1, y);
-    return old;
-  }, "source outside");
+  expect_each(
+      base, b,
+      [&](int x, int y, Argb old) {
+        if (y < 2 && x < 2) return src.pixel(x + 1, y);
+        return old;
+      },
+      "source outside");
   // Empty rectangles draw nothing.
   Bitmap32 c = base;
   c.draw(src, Rect{0, 0, 0, 3}, src.bounds());
@@ -300,9 +326,9 @@ TEST(Bitmap32, AlphaFromMaskIsTheMaskIntensity) {
   mask.set_pixel(1, 0, kBlack);
   mask.set_pixel(2, 0, argb(0, 255, 255, 255));  // the mask's own alpha plays no part
   p.set_alpha_from_mask(mask);
-  expect_each(before, p, [&](int x, int y, Argb old) {
-    return with_alpha(old, intensity(mask.pixel(x, y)));
-  }, "mask");
+  expect_each(
+      before, p,
+      [&](int x, int y, Argb old) { return with_alpha(old, intensity(mask.pixel(x, y))); }, "mask");
   EXPECT_EQ(alpha_of(p.pixel(0, 0)), 255);
   EXPECT_EQ(alpha_of(p.pixel(1, 0)), 0);
   EXPECT_EQ(alpha_of(p.pixel(2, 0)), 255);
@@ -310,13 +336,14 @@ TEST(Bitmap32, AlphaFromMaskIsTheMaskIntensity) {
   // A smaller mask leaves the rest alone.
   Bitmap32 q = before;
   q.set_alpha_from_mask(Bitmap32(2, 1, kBlack));
-  expect_each(before, q, [&](int x, int y, Argb old) {
-    return (x < 2 && y < 1) ? with_alpha(old, 0) : old;
-  }, "small mask");
+  expect_each(
+      before, q,
+      [&](int x, int y, Argb old) { return (x < 2 && y < 1) ? with_alpha(old, 0) : old; },
+      "small mask");
 }
 
 TEST(Bitmap32, CategoryButtonCompositionEdgeCases) {
-  // Part 3.1 step 3 with colour white and a white skin: the bar button is at most 254.
+  // A bar button with colour white and a white skin: the bar button is at most 254.
   Bitmap32 skin(2, 1, kWhite);
   Bitmap32 p(2, 1, kBlack);
   const Argb c = rgb(255, 255, 255);

@@ -11,7 +11,9 @@
 namespace cdmenu::gfx {
 namespace {
 
-int round_nearest(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+int round_nearest(double v) {
+  return static_cast<int>(std::floor(v + 0.5));
+}
 
 TEST(Colour, PacksAndUnpacksChannels) {
   constexpr Argb c = argb(1, 2, 3, 4);
@@ -51,7 +53,9 @@ TEST(Blend, OverAnOpaqueDestinationFollowsTheDesignFormulaRounded) {
     for (int s = 0; s <= 255; ++s) {
       for (int d = 0; d <= 255; d += 3) {
         const Argb out = blend(argb(a, s, 255 - s, s / 2), argb(255, d, d / 3, 255 - d));
-        const auto expect = [&](int sv, int dv) { return round_nearest((sv * a + dv * (255.0 - a)) / 255.0); };
+        const auto expect = [&](int sv, int dv) {
+          return round_nearest((sv * a + dv * (255.0 - a)) / 255.0);
+        };
         ASSERT_EQ(alpha_of(out), 255);
         ASSERT_EQ(red_of(out), expect(s, d)) << a << " " << s << " " << d;
         ASSERT_EQ(green_of(out), expect(255 - s, d / 3));
@@ -62,7 +66,7 @@ TEST(Blend, OverAnOpaqueDestinationFollowsTheDesignFormulaRounded) {
 }
 
 TEST(Blend, InBetweenExamples) {
-  // Part 3.2's darkened band: (0, 0, 0, 26) over grey 91 gives round(91 * 229 / 255) = 82.
+  // The bar's darkened band: (0, 0, 0, 26) over grey 91 gives round(91 * 229 / 255) = 82.
   EXPECT_EQ(blend(argb(26, 0, 0, 0), rgb(91, 91, 91)), rgb(82, 82, 82));
   // Half-transparent white over black.
   EXPECT_EQ(blend(argb(128, 255, 255, 255), kBlack), rgb(128, 128, 128));
@@ -135,7 +139,9 @@ TEST(Combine, WeightsAndRoundsToNearest) {
     for (int a = 0; a <= 255; ++a) {
       for (int b = 0; b <= 255; b += 5) {
         const Argb c = combine(argb(a, b, a, 255), argb(b, a, 0, b), w);
-        const auto expect = [&](int p, int q) { return round_nearest((p * w + q * (255.0 - w)) / 255.0); };
+        const auto expect = [&](int p, int q) {
+          return round_nearest((p * w + q * (255.0 - w)) / 255.0);
+        };
         ASSERT_EQ(alpha_of(c), expect(a, b));
         ASSERT_EQ(red_of(c), expect(b, a));
         ASSERT_EQ(green_of(c), expect(a, 0));
@@ -143,7 +149,7 @@ TEST(Combine, WeightsAndRoundsToNearest) {
       }
     }
   }
-  // Part 3.1's grey button: 180/255 of the grey picture and 75/255 of the colour.
+  // The grey bar button: 180/255 of the grey picture and 75/255 of the colour.
   EXPECT_EQ(combine(rgb(128, 128, 128), rgb(255, 0, 0), 180),
             rgb(round_nearest((128 * 180 + 255 * 75) / 255.0), round_nearest(128 * 180 / 255.0),
                 round_nearest(128 * 180 / 255.0)));
@@ -156,8 +162,8 @@ TEST(Intensity, WeighsTheChannelsAndIgnoresAlpha) {
   EXPECT_EQ(intensity(rgb(255, 0, 0)), (61 * 255) >> 8);   // 60
   EXPECT_EQ(intensity(rgb(0, 255, 0)), (174 * 255) >> 8);  // 173
   EXPECT_EQ(intensity(rgb(0, 0, 255)), (21 * 255) >> 8);   // 20
-  EXPECT_EQ(intensity(rgb(1, 1, 1)), 1);  // (61 + 174 + 21) >> 8
-  EXPECT_EQ(intensity(rgb(4, 0, 0)), 0);  // 244 >> 8: a dark red counts as black
+  EXPECT_EQ(intensity(rgb(1, 1, 1)), 1);                   // (61 + 174 + 21) >> 8
+  EXPECT_EQ(intensity(rgb(4, 0, 0)), 0);                   // 244 >> 8: a dark red counts as black
 }
 
 }  // namespace

@@ -56,11 +56,11 @@ Bitmap32 crop(const Bitmap32& big, int x, int y, int w, int h) {
 TEST(Fonts, PointsToPixelsIsMulDivAt96Dpi) {
   EXPECT_EQ(points_to_pixels(9), 12);
   EXPECT_EQ(points_to_pixels(12), 16);
-  EXPECT_EQ(points_to_pixels(14), 19);   // 18.67
-  EXPECT_EQ(points_to_pixels(16), 21);   // 21.33
-  EXPECT_EQ(points_to_pixels(20), 27);   // 26.67
-  EXPECT_EQ(points_to_pixels(10), 13);   // 13.33
-  EXPECT_EQ(points_to_pixels(3), 4);     // exactly 4
+  EXPECT_EQ(points_to_pixels(14), 19);  // 18.67
+  EXPECT_EQ(points_to_pixels(16), 21);  // 21.33
+  EXPECT_EQ(points_to_pixels(20), 27);  // 26.67
+  EXPECT_EQ(points_to_pixels(10), 13);  // 13.33
+  EXPECT_EQ(points_to_pixels(3), 4);    // exactly 4
   EXPECT_EQ(points_to_pixels(0), 0);
   EXPECT_EQ(points_to_pixels(-9), -12);
   EXPECT_EQ(points_to_pixels(16 * 16), 341);  // the supersampled size of 16 points
@@ -168,7 +168,8 @@ TEST_F(RegisteredFont, AFileServesItsFamilyUntilRemoved) {
 
   lib.remove_font_file("MyriadPro-BoldCond");
   EXPECT_FALSE(lib.is_registered("MyriadPro-BoldCond"));
-  EXPECT_EQ(lib.resolve("MyriadPro-BoldCond", FontStyle::Regular).family_name, "Liberation Sans Narrow");
+  EXPECT_EQ(lib.resolve("MyriadPro-BoldCond", FontStyle::Regular).family_name,
+            "Liberation Sans Narrow");
   EXPECT_EQ(text_width(kMyriad16, "Registered"), narrow);
   lib.remove_font_file("MyriadPro-BoldCond");  // nothing registered: nothing happens
 }
@@ -196,7 +197,8 @@ TEST_F(RegisteredFont, MissingOrBrokenFilesAreRefused) {
   { std::ofstream(empty).flush(); }
   EXPECT_FALSE(lib.add_font_file("MyriadPro-BoldCond", empty));
   EXPECT_FALSE(lib.is_registered("MyriadPro-BoldCond"));
-  EXPECT_EQ(lib.resolve("MyriadPro-BoldCond", FontStyle::Bold).family_name, "Liberation Sans Narrow");
+  EXPECT_EQ(lib.resolve("MyriadPro-BoldCond", FontStyle::Bold).family_name,
+            "Liberation Sans Narrow");
   std::filesystem::remove(junk);
   std::filesystem::remove(empty);
 }
@@ -251,7 +253,7 @@ TEST(PlainText, TheBaselineIsTopPlusAscent) {
     desc.draw_text(5, 7, "gjpqy", kWhite);
     const int baseline = 7 + ascent(f);
     EXPECT_EQ(ink(caps, kBlack).bottom, baseline - 1) << f.family;  // capitals sit on it
-    EXPECT_GE(ink(desc, kBlack).bottom, baseline + 1);               // descenders hang below
+    EXPECT_GE(ink(desc, kBlack).bottom, baseline + 1);              // descenders hang below
     // Capitals are roughly 0.72 em tall.
     const int em = points_to_pixels(f.points);
     EXPECT_NEAR(ink(caps, kBlack).bottom - ink(caps, kBlack).top + 1, em * 0.72, 1.5);
@@ -304,7 +306,9 @@ TEST(PlainText, FiveHundredNamesDrawQuickly) {
   for (int run = 0; run < 5; ++run) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 500; ++i) list.draw_text(14, i * 18 + 2, name, kBlack);
-    best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    best = std::min(
+        best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count());
   }
   EXPECT_LT(best, 20.0);  // loose: sanitiser builds and a busy machine run here too
 }
@@ -354,7 +358,8 @@ TEST(AntialiasedText, OpaqueWhiteReachesFullWhite) {
 }
 
 TEST(AntialiasedText, StaysInItsCellRightOfXAndBelowY) {
-  for (const Font& f : {kArial9, kMyriad12Bold, kMyriad16, Font{"MyriadPro-BoldCond", 20, FontStyle::Regular}}) {
+  for (const Font& f :
+       {kArial9, kMyriad12Bold, kMyriad16, Font{"MyriadPro-BoldCond", 20, FontStyle::Regular}}) {
     Bitmap32 b(400, 80, kBlack);
     b.font() = f;
     const std::string text = kSrodowisko + " " + kPolish + " jgq";
@@ -395,7 +400,7 @@ TEST(AntialiasedText, ClippedAtEveryEdgeLikeACropOfTheWholeDrawing) {
 }
 
 TEST(AntialiasedText, NameWiderThanThePictureIsCutOnTheLeft) {
-  // Part 3.1: the label ends at x = 84; a wide one starts left of the picture.
+  // The bar button's label ends at x = 84; a wide one starts left of the picture.
   const std::string name = "OPROGRAMOWANIE U\xAFYTKOWE";
   Bitmap32 q(90, 30, kBlack);
   q.font() = kMyriad12Bold;
@@ -416,7 +421,7 @@ TEST(AntialiasedText, OverATransparentPictureTheAlphaIsTheCoverage) {
     if (p == kTransparent) continue;
     any = true;
     ASSERT_EQ(p & 0xFFFFFFu, 0xFFFFFFu) << to_hex(p);  // the colour itself...
-    ASSERT_LE(alpha_of(p), 128);                      // ...at most at its own alpha
+    ASSERT_LE(alpha_of(p), 128);                       // ...at most at its own alpha
   }
   EXPECT_TRUE(any);
 }

@@ -1,4 +1,4 @@
-// The text pieces of the archive pages (Part 5.2).
+// The text pieces of the archive pages.
 
 #include "pages/archive_pages.hpp"
 
@@ -48,8 +48,8 @@ TEST(IssueOptions, MissingIssuesAreLeftOutAndTheOthersKeepTheirNumbers) {
   folder.write("cdmenu\\archiwum\\cd1226.xml", "<x/>");
   const platform::DiscFs disc(folder.root());
   const std::vector<std::string> index = {"CD 09/2026;cd0926", "CD 10/2026;cd1026",
-                                          "CD 11/2026;cd1126", "", "bez srednika",
-                                          "CD 12/2026;cd1226"};
+                                          "CD 11/2026;cd1126", "",
+                                          "bez srednika",      "CD 12/2026;cd1226"};
   EXPECT_EQ(issue_options(index, disc),
             "<option value=\"0\">dowolnym<option value=\"1\">CD 09/2026"
             "<option value=\"3\">CD 11/2026<option value=\"6\">CD 12/2026");
@@ -86,8 +86,7 @@ TEST(FillArchiveSearchTemplate, LoadsWithoutClearingAndSetsBothMacros) {
   holder.set_value(0, "kept");
   fill_archive_search_template(holder, disc, {"dowolna", "freeware"},
                                {"Numer 1;cd1", "Numer 2;cd2"});
-  EXPECT_EQ(holder.macro_value(0),
-            "<option value=\"0\">dowolna<option value=\"1\">freeware");
+  EXPECT_EQ(holder.macro_value(0), "<option value=\"0\">dowolna<option value=\"1\">freeware");
   EXPECT_EQ(holder.macro_value(1), "<option value=\"0\">dowolnym<option value=\"1\">Numer 1");
   EXPECT_EQ(holder.macro_value(2), "kept");
   expect_golden("archive_search_page.html", holder.expand());
@@ -108,7 +107,8 @@ TEST(ResultsPage, LinkBarsAreWindows1250) {
   // "powrót do bieżącego wydania": ó 0xF3, ż 0xBF, ą 0xB9.
   const std::string bar =
       "<table cellspacing=\"1\" cellpadding=\"3\" bgcolor=\"#880000\" border=\"0\"><tr><td> "
-      "&nbsp;<a href=\"x:powrot\"><font color=\"#ffffff\">powr\xF3t do bie\xBF\xB9" "cego "
+      "&nbsp;<a href=\"x:powrot\"><font color=\"#ffffff\">powr\xF3t do bie\xBF\xB9"
+      "cego "
       "wydania</font></a> </td><td> &nbsp;<a href=\"x:newszuk\"><font color=\"#ffffff\">nowe "
       "wyszukiwanie</font></a> </td></tr></table>";
   EXPECT_EQ(archive_link_bar(Trailing::None), bar);
@@ -127,8 +127,9 @@ TEST(ResultsPage, IssueHeadings) {
 }
 
 TEST(ResultsPage, WholePagesFromThePieces) {
-  const std::string hits = "<font color=\"#880000\" size=\"+1\"><b>&raquo; Grafika</b></font><br>"
-                           "<a href=\"x:archelement1_0_0\">Edytor</a><br>";
+  const std::string hits =
+      "<font color=\"#880000\" size=\"+1\"><b>&raquo; Grafika</b></font><br>"
+      "<a href=\"x:archelement1_0_0\">Edytor</a><br>";
   const std::string single = archive_title() + archive_link_bar(Trailing::Breaks) +
                              single_issue_heading("CD 10/2026") + hits +
                              archive_link_bar(Trailing::None);

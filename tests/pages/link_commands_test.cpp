@@ -1,4 +1,4 @@
-// Link commands (Part 4.4): dispatch, path parts and the numbers of the links.
+// Link commands: dispatch, path parts and the numbers of the links.
 
 #include "pages/link_commands.hpp"
 
@@ -12,9 +12,9 @@
 namespace cdmenu::pages {
 
 std::ostream& operator<<(std::ostream& out, LinkCommand command) {
-  static constexpr const char* kNames[] = {"Dalej",   "Powrot",  "Newszuk", "Element",
+  static constexpr const char* kNames[] = {"Dalej",       "Powrot",    "Newszuk", "Element",
                                            "ArchElement", "ArchBufor", "Folder",  "SysInfo",
-                                           "Package", "Installer", "Other"};
+                                           "Package",     "Installer", "Other"};
   return out << kNames[static_cast<int>(command)];
 }
 std::ostream& operator<<(std::ostream& out, const Link& link) {
@@ -47,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"X:dalej", LC::Other, "X:dalej"}, LinkCase{"x:powrotu", LC::Other, "x:powrotu"},
         LinkCase{" x:newszuk", LC::Other, " x:newszuk"},
         // 4 to 8: contains, the argument from the prefix's length on.
-        LinkCase{"x:element2_5", LC::Element, "2_5"},
-        LinkCase{"x:element", LC::Element, ""},
+        LinkCase{"x:element2_5", LC::Element, "2_5"}, LinkCase{"x:element", LC::Element, ""},
         LinkCase{"x:archelement12_10_15", LC::ArchElement, "12_10_15"},
         LinkCase{"x:archbufor", LC::ArchBufor, ""},
         LinkCase{"x:folder_programy\\edytor\\setup.exe", LC::Folder, "programy\\edytor\\setup.exe"},
@@ -56,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"x:sysinfo_1234;XP;;256", LC::SysInfo, "1234;XP;;256"},
         LinkCase{"x:sysinfo_-1;pakiet.msi", LC::SysInfo, "-1;pakiet.msi"},
         // Prefixes not at the start: the command is found, the argument is still taken from
-        // the prefix's length on (the spec's "after its first nine characters").
+        // the prefix's length on ("after its first nine characters").
         LinkCase{"see x:element1_2", LC::Element, "ment1_2"},
         LinkCase{"abc x:folder_a\\b", LC::Folder, "der_a\\b"},
         LinkCase{"1x:archelement1_2_3", LC::ArchElement, "t1_2_3"},
@@ -82,9 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"programy\\edytor\\opis.pdf", LC::Other, "programy\\edytor\\opis.pdf"},
         LinkCase{"http://www.example.com/", LC::Other, "http://www.example.com/"},
         LinkCase{"mailto:redakcja@example.com", LC::Other, "mailto:redakcja@example.com"},
-        LinkCase{"#anchor", LC::Other, "#anchor"},
-        LinkCase{"pomoc.html", LC::Other, "pomoc.html"}, LinkCase{"", LC::Other, ""},
-        LinkCase{"x:", LC::Other, "x:"}));
+        LinkCase{"#anchor", LC::Other, "#anchor"}, LinkCase{"pomoc.html", LC::Other, "pomoc.html"},
+        LinkCase{"", LC::Other, ""}, LinkCase{"x:", LC::Other, "x:"}));
 
 TEST(ClassifyLinkCp1250, PolishNamesAreUpperCasedByTheCodePage) {
   const std::string link = text::from_utf8("programy\\żółw\\INSTALUJ.exe");
@@ -145,20 +143,20 @@ void expect_conversion_error(std::string_view argument, std::string_view offendi
 }
 
 TEST(ParseElementArgument, ErrorsNameTheOffendingText) {
-  expect_conversion_error("1", "");         // no "_": e is empty
-  expect_conversion_error("_5", "");        // c is empty
+  expect_conversion_error("1", "");   // no "_": e is empty
+  expect_conversion_error("_5", "");  // c is empty
   expect_conversion_error("1_", "");
   expect_conversion_error("1_2_3", "2_3");  // e is everything after the first "_"
   expect_conversion_error("a_1", "a");      // c is read first
   expect_conversion_error("a_b", "a");
-  expect_conversion_error("1_2 ", "2 ");    // nothing may follow
+  expect_conversion_error("1_2 ", "2 ");  // nothing may follow
   expect_conversion_error("2147483648_0", "2147483648");
   expect_conversion_error("0_-2147483649", "-2147483649");
   expect_conversion_error("ment1_2", "ment1");
 }
 
 TEST(ParseElementArgument, HexadecimalFormsAreNotDecimal) {
-  // Decided: "decimal integers" as the spec says, so the platform's "$10" is refused.
+  // Decided: "decimal integers" as written, so the platform's "$10" is refused.
   expect_conversion_error("$10_1", "$10");
   expect_conversion_error("1_$A", "$A");
   expect_conversion_error("0x10_1", "0x10");

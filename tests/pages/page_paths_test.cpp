@@ -1,4 +1,4 @@
-// The page view's path rules (Part 4.1) and what the view follows itself.
+// The page view's path rules and what the view follows itself.
 
 #include "pages/page_paths.hpp"
 
@@ -66,12 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"x/%41.gif", nullptr, "/media/cd\\x\\A.gif"},
         PathCase{"x/%4a%4A.gif", nullptr, "/media/cd\\x\\JJ.gif"},
         PathCase{"x/%2541.gif", nullptr, "/media/cd\\x\\%41.gif"},  // decoded once
-        PathCase{"x/%2F.gif", nullptr, "/media/cd\\x\\/.gif"},     // not turned again
+        PathCase{"x/%2F.gif", nullptr, "/media/cd\\x\\/.gif"},      // not turned again
         PathCase{"x/%7C.gif", nullptr, "/media/cd\\x\\|.gif"},
         PathCase{"x/a%2", nullptr, "/media/cd\\x\\a%2"},
         PathCase{"x/a%zz.gif", nullptr, "/media/cd\\x\\a%zz.gif"},
         PathCase{"x/a%", nullptr, "/media/cd\\x\\a%"},
-        PathCase{"x/%B3%F3d%9F.gif", nullptr, "/media/cd\\x\\\xB3\xF3" "d\x9F.gif"},
+        PathCase{"x/%B3%F3d%9F.gif", nullptr,
+                 "/media/cd\\x\\\xB3\xF3"
+                 "d\x9F.gif"},
         // Relative: the base name's folder; cd_root as the base is the disc root.
         PathCase{"obraz.gif", nullptr, "/media/cd\\obraz.gif"},
         PathCase{"cdmenu\\obraz.gif", nullptr, "/media/cd\\cdmenu\\obraz.gif"},
@@ -151,17 +153,16 @@ INSTANTIATE_TEST_SUITE_P(
         FollowCase{"#a.html", PageFollow::Anchor, "a.html", ""},
         FollowCase{"pomoc.html", PageFollow::HtmlFile, "pomoc.html", ""},
         FollowCase{"\\cdmenu\\redakcja.HTM", PageFollow::HtmlFile, "\\cdmenu\\redakcja.HTM", ""},
-        FollowCase{"strony/pomoc.Html#sekcja", PageFollow::HtmlFile, "strony/pomoc.Html",
-                   "sekcja"},
+        FollowCase{"strony/pomoc.Html#sekcja", PageFollow::HtmlFile, "strony/pomoc.Html", "sekcja"},
         FollowCase{"strony/pomoc%2Ehtml", PageFollow::HtmlFile, "strony/pomoc%2Ehtml", ""},
         FollowCase{"pomoc%2Ehtml", PageFollow::None, "", ""},  // no "/": not decoded
         FollowCase{"pomoc.html.txt", PageFollow::None, "", ""},
         FollowCase{"a.html\\b", PageFollow::None, "", ""},
-        FollowCase{"file:///cdmenu/pomoc.html", PageFollow::HtmlFile,
-                   "file:///cdmenu/pomoc.html", ""},
+        FollowCase{"file:///cdmenu/pomoc.html", PageFollow::HtmlFile, "file:///cdmenu/pomoc.html",
+                   ""},
         FollowCase{"obraz.gif", PageFollow::Picture, "obraz.gif", ""},
-        FollowCase{"\\programy\\x\\EKRAN.JPEG", PageFollow::Picture,
-                   "\\programy\\x\\EKRAN.JPEG", ""},
+        FollowCase{"\\programy\\x\\EKRAN.JPEG", PageFollow::Picture, "\\programy\\x\\EKRAN.JPEG",
+                   ""},
         FollowCase{"a.bmp", PageFollow::Picture, "a.bmp", ""},
         FollowCase{"a.jpg", PageFollow::Picture, "a.jpg", ""},
         FollowCase{"a.png", PageFollow::Picture, "a.png", ""},

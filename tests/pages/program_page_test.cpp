@@ -1,4 +1,4 @@
-// The program page builders (Part 4.3) and the archive program page (Part 4.4).
+// The program page builders and the archive program page.
 
 #include "pages/program_page.hpp"
 
@@ -42,19 +42,26 @@ TEST_P(SizeText, MatchesThePicture) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SizeText,
     ::testing::Values(SizeCase{-1, "brak pliku", "brak pliku"},
-                      SizeCase{-5000000000, "brak pliku", "brak pliku"},
-                      SizeCase{0, "0 B", "0 B"},
-                      SizeCase{1, "1 B", "1 B"},
-                      SizeCase{1023, "1023 B", "1023 B"},
-                      SizeCase{1024, "1.00 kB", "1,00 kB"},
-                      SizeCase{1536, "1.50 kB", "1,50 kB"},
-                      SizeCase{1048575, "1,024.00 kB", "1\xA0" "024,00 kB"},
+                      SizeCase{-5000000000, "brak pliku", "brak pliku"}, SizeCase{0, "0 B", "0 B"},
+                      SizeCase{1, "1 B", "1 B"}, SizeCase{1023, "1023 B", "1023 B"},
+                      SizeCase{1024, "1.00 kB", "1,00 kB"}, SizeCase{1536, "1.50 kB", "1,50 kB"},
+                      SizeCase{1048575, "1,024.00 kB",
+                               "1\xA0"
+                               "024,00 kB"},
                       SizeCase{1048576, "1.00 MB", "1,00 MB"},
                       SizeCase{1048576 + 5243, "1.01 MB", "1,01 MB"},  // 1.005 up
-                      SizeCase{2147483647, "2,048.00 MB", "2\xA0" "048,00 MB"},
-                      SizeCase{3LL * 1024 * 1024 * 1024, "3,072.00 MB", "3\xA0" "072,00 MB"},
+                      SizeCase{2147483647, "2,048.00 MB",
+                               "2\xA0"
+                               "048,00 MB"},
+                      SizeCase{3LL * 1024 * 1024 * 1024, "3,072.00 MB",
+                               "3\xA0"
+                               "072,00 MB"},
                       SizeCase{INT64_MAX, "8,796,093,022,208.00 MB",
-                               "8\xA0" "796\xA0" "093\xA0" "022\xA0" "208,00 MB"}));
+                               "8\xA0"
+                               "796\xA0"
+                               "093\xA0"
+                               "022\xA0"
+                               "208,00 MB"}));
 
 TEST(SizeTextSeparators, PolishCommaAndBlank) {
   EXPECT_EQ(size_text(1048575, kPolishComma), "1 024,00 kB");
@@ -113,7 +120,7 @@ element editor() {
 }
 
 TEST(ButtonColumn, WithExeIsTheSpecsText) {
-  // Written out from Part 4.3 piece by piece, independently of the golden file.
+  // Written out piece by piece, independently of the golden file.
   const std::string expected =
       "<table cellpadding=0 cellspacing=0 width=\"100%\" bgcolor=\"#0066CC\"><tr><td>"
       "<img src=\"\\cdmenu\\maska.gif\" width=\"90\" height=\"7\" border=\"0\"></td></tr>"
@@ -193,9 +200,9 @@ TEST(Screenshots, NamesAreFoundWhateverTheirCase) {
   folder.write("Programy/Edytor/EKRAN1.JPG", "jpg");
   const platform::DiscFs disc(folder.root());
   // The page keeps the catalogue's spelling; the disc finds the file.
-  EXPECT_EQ(screenshots_html(disc, editor()),
-            "<br><img src=\"" + folder.root() + "\\programy\\edytor\\ekran1.jpg\" border=\"0\">"
-            "<br><br>");
+  EXPECT_EQ(screenshots_html(disc, editor()), "<br><img src=\"" + folder.root() +
+                                                  "\\programy\\edytor\\ekran1.jpg\" border=\"0\">"
+                                                  "<br><br>");
 }
 
 // ---- the whole program page -----------------------------------------------------------------
@@ -221,7 +228,9 @@ TEST(FillProgramTemplate, WholePageExpanded) {
   EXPECT_EQ(holder.macro_value(5), "XP;256");
   EXPECT_EQ(holder.macro_value(9), std::nullopt);
   const std::string page = holder.expand();
-  EXPECT_NE(page.find("1\xA0" "024,00 kB"), std::string::npos);
+  EXPECT_NE(page.find("1\xA0"
+                      "024,00 kB"),
+            std::string::npos);
   EXPECT_NE(page.find("%nadmiar"), std::string::npos);  // unset beyond the nine
   expect_golden("program_page.html", replace_all(page, folder.root(), "@CD_ROOT@"));
 }

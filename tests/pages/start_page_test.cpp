@@ -1,4 +1,4 @@
-// The start page builders (Part 4.2).
+// The start page builders.
 
 #include "pages/start_page.hpp"
 
@@ -80,9 +80,8 @@ TEST(StartColumns, NothingFeaturedGivesTwoEmptyColumns) {
 }
 
 TEST(StartColumns, OneFeaturedGoesToColumnB) {
-  const std::vector<kategoria> model = {
-      category("A", {program("a0", false), program("a1", false)}),
-      category("B", {program("b0", false), program("b1", true)})};
+  const std::vector<kategoria> model = {category("A", {program("a0", false), program("a1", false)}),
+                                        category("B", {program("b0", false), program("b1", true)})};
   const StartColumns columns = build_start_columns(model);
   EXPECT_EQ(columns.a, "");
   EXPECT_EQ(columns.b, start_row(model[1].elements[1], 1, 1));
@@ -92,8 +91,7 @@ TEST(StartColumns, OneFeaturedGoesToColumnB) {
 TEST(StartColumns, FiveFeaturedAlternateAcrossCategoriesStartingWithB) {
   const std::vector<kategoria> model = {
       category("Grafika", {program("g0", true, true), program("g1", false), program("g2", true)}),
-      category("Pusta", {}),
-      category("Internet", {program("i0", false), program("i1", true)}),
+      category("Pusta", {}), category("Internet", {program("i0", false), program("i1", true)}),
       category("Gry", {program("y0", true, true), program("y1", false), program("y2", true)})};
   const StartColumns columns = build_start_columns(model);
   // Featured in catalogue order: g0 (1st), g2 (2nd), i1 (3rd), y0 (4th), y2 (5th).
