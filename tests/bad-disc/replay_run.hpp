@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -152,6 +153,11 @@ inline ReplayResult run_replay(const std::filesystem::path& disc, std::string_vi
   const std::filesystem::path out_file = scratch / "stdout.txt";
   const std::filesystem::path err_file = scratch / "stderr.txt";
   write_whole(script_file, script);
+  // CDMENU_BAD_DISC_TOOL runs the cases against another build of the tool, typically one with
+  // AddressSanitizer, whose shadow memory needs far more address space than the bound allows.
+  const char* other_tool = std::getenv("CDMENU_BAD_DISC_TOOL");
+  const char* tool = other_tool != nullptr ? other_tool : CDMENU_TOOL;
+  const bool bound_address_space = !kAddressSanitizer && other_tool == nullptr;
 
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
@@ -164,12 +170,12 @@ inline ReplayResult run_replay(const std::filesystem::path& disc, std::string_vi
         ::dup2(err, 2) < 0 || ::chdir(disc.c_str()) != 0) {
       ::_exit(127);
     }
-    if (!kAddressSanitizer) {
+    if (bound_address_space) {
       const rlimit bound{limits.address_space, limits.address_space};
       ::setrlimit(RLIMIT_AS, &bound);
     }
     for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
-    ::execl(CDMENU_TOOL, CDMENU_TOOL, "replay", "-", static_cast<char*>(nullptr));
+    ::execl(tool, tool, "replay", "-", static_cast<char*>(nullptr));
     ::_exit(127);
   }
 
