@@ -7,7 +7,9 @@
 
 namespace cdmenu::gui {
 
-wxString wx_text(std::string_view cp1250) { return wxString::FromUTF8(text::to_utf8(cp1250)); }
+wxString wx_text(std::string_view cp1250) {
+  return wxString::FromUTF8(text::to_utf8(cp1250));
+}
 
 std::string cp1250_text(const wxString& text) {
   const wxScopedCharBuffer utf8 = text.utf8_str();

@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 
+#include <chrono>
 #include <clocale>
 #include <memory>
 
@@ -29,22 +30,29 @@ class App : public wxApp {
     // separators explicitly (number_separators), so C functions keep the "C" numbers.
     std::setlocale(LC_NUMERIC, "C");
     install_compact_style();
-    Trace::instance().write("start");
+    Trace::instance().write(
+        "start", {{"epoch_ns", static_cast<std::int64_t>(
+                                   std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count())}});
 
     try {
       cd_root_ = platform::current_cd_root();
       disc_ = std::make_unique<platform::DiscFs>(cd_root_);
-      frame_ = new MainFrame(*disc_);
+      // The page view first, and its web engine started at once: the engine's processes
+      // start (they take the longest) while the window and its first page are built.
+      auto page_view = std::make_unique<PageView>(PageViewKind::Info, *disc_, PageEvents{});
+      page_view->prewarm();
+      frame_ = new MainFrame(*disc_, std::move(page_view));
       platform_ = std::make_unique<WxPlatform>(*frame_, *disc_);
-      form_ = std::make_unique<app::TForm1>(*platform_, cd_root_);
     } catch (const cdmenu::Error& e) {
       return fail(e.text());
     } catch (const std::exception& e) {
       return fail(e.what());
     }
-    frame_->attach(form_.get());
-    frame_->on_closed = [this] { form_.reset(); };
-    frame_->show_first_time();
+    // The main window is built once the event loop runs, so that the engine's first steps
+    // (answered through the loop) are not held up by it.
+    CallAfter([this] { build(); });
     return true;
   }
 
@@ -56,14 +64,34 @@ class App : public wxApp {
   }
 
  private:
+  // Part 1.1, construction of the main window; then it is shown.
+  void build() {
+    if (built_) return;
+    built_ = true;
+    try {
+      form_ = std::make_unique<app::TForm1>(*platform_, cd_root_);
+    } catch (const cdmenu::Error& e) {
+      fail(e.text());
+      return;
+    } catch (const std::exception& e) {
+      fail(e.what());
+      return;
+    }
+    frame_->attach(form_.get());
+    frame_->on_closed = [this] { form_.reset(); };
+    frame_->show_first_time();
+  }
+
   // A failed start: the error box, then the end (Part 1.1, program entry step 4).
   bool fail(const std::string& text) {
     show_error_box(nullptr, text);
     form_.reset();
-    if (frame_ != nullptr) frame_->Destroy();
+    if (frame_ != nullptr) frame_->Destroy();  // the last window: the event loop ends
     frame_ = nullptr;
     return false;
   }
+
+  bool built_ = false;
 
   std::string cd_root_;
   std::unique_ptr<platform::DiscFs> disc_;

@@ -1,5 +1,6 @@
 #include "gui/main_frame.hpp"
 
+#include <glib.h>
 #include <wx/menu.h>
 #include <wx/nativewin.h>
 #include <wx/panel.h>
@@ -35,10 +36,12 @@ std::int64_t epoch_ns() {
 
 }  // namespace
 
-MainFrame::MainFrame(const platform::DiscFs& disc)
+MainFrame::MainFrame(const platform::DiscFs& disc, std::unique_ptr<PageView> page_view)
     : wxFrame(nullptr, wxID_ANY, kApplicationTitle, wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN),
-      disc_(disc) {
+      disc_(disc),
+      page_view_(std::move(page_view)) {
+  connect_page_view();
   SetOwnBackgroundColour(*wxWHITE);
   SetOwnFont(control_font(11, false, "MS Sans Serif"));
   SetClientSize(792, 569);
@@ -53,7 +56,9 @@ MainFrame::~MainFrame() {
   DestroyChildren();  // the page view's widget goes before the page view
 }
 
-void MainFrame::attach(app::TForm1* form) { form_ = form; }
+void MainFrame::attach(app::TForm1* form) {
+  form_ = form;
+}
 
 PaintBoxControl* MainFrame::paint_box(Control c) const {
   switch (c) {
@@ -71,6 +76,47 @@ LabelControl* MainFrame::label(Control c) const {
   return is_label(c) ? static_cast<LabelControl*>(control(c)) : nullptr;
 }
 
+void MainFrame::connect_page_view() {
+  PageEvents events;
+  events.link = [this](const std::string& href) {
+    Trace::instance().write("link", {{"href", href}});
+    handle_later([href](app::TForm1& f) { f.infopanelHotSpotClick(href); });
+  };
+  events.submit = [this](const std::string& action, const std::vector<std::string>& fields) {
+    if (Trace::instance().on()) {
+      std::string list = "[";
+      for (const std::string& f : fields)
+        list += (list.size() > 1 ? "," : "") + json_string(text::to_utf8(f));
+      Trace::instance().write("submit", {{"action", action}, {"fields", Trace::Json{list + "]"}}});
+    }
+    handle_later([action, fields](app::TForm1& f) { f.infopanelFormSubmit(action, fields); });
+  };
+  events.key_up = [this](int key, bool ctrl, bool shift, bool alt) {
+    Trace::instance().write("key_up",
+                            {{"key", key}, {"ctrl", ctrl}, {"shift", shift}, {"alt", alt}});
+    handle_later([=](app::TForm1& f) { f.infopanelKeyUp(key, app::Modifiers{ctrl, shift, alt}); });
+  };
+  events.right_click = [this] {
+    Trace::instance().write("right_click");
+    handle_later([](app::TForm1& f) { f.infopanelRightClick(); });
+  };
+  events.mouse_move = [this] {
+    if (move_pending_) return;  // one move at a time is enough: the handler has no position
+    move_pending_ = true;
+    handle_later([this](app::TForm1& f) {
+      move_pending_ = false;
+      f.infopanelMouseMove();
+    });
+  };
+  events.loaded = [this] { CallAfter([this] { on_page_shown(); }); };
+  events.links = [this](const std::string& json) {
+    const wxPoint origin = infopanel_->ClientToScreen(wxPoint(0, 0));
+    Trace::instance().write("page_links",
+                            {{"x", origin.x}, {"y", origin.y}, {"links", Trace::Json{json}}});
+  };
+  page_view_->set_events(std::move(events));
+}
+
 void MainFrame::create_controls() {
   auto set = [this](Control c, wxWindow* w) { controls_[static_cast<std::size_t>(c)] = w; };
   const wxFont label_font = pixel_font(12, true, "Arial");
@@ -82,14 +128,16 @@ void MainFrame::create_controls() {
   zamaska_ = new wxPanel(this, wxID_ANY, {352, 144}, {185, 41}, wxBORDER_NONE | wxTAB_TRAVERSAL);
   zamaska_->SetOwnBackgroundColour(kStripGrey);  // not for the edit and the combo box
   set(Control::zamaska, zamaska_);
-  auto* label2 = new LabelControl(zamaska_, wxString::FromUTF8("nazwa:"), {312, 14}, {40, 15}, label_font);
+  auto* label2 =
+      new LabelControl(zamaska_, wxString::FromUTF8("nazwa:"), {312, 14}, {40, 15}, label_font);
   label2->set_text_colour(*wxWHITE);
   set(Control::Label2, label2);
-  szukaj_edit_ = new wxTextCtrl(zamaska_, wxID_ANY, wxEmptyString, {360, 11}, {153, 22},
-                                wxBORDER_SIMPLE);
+  szukaj_edit_ =
+      new wxTextCtrl(zamaska_, wxID_ANY, wxEmptyString, {360, 11}, {153, 22}, wxBORDER_SIMPLE);
   szukaj_edit_->SetFont(edit_font);
   set(Control::szukaj_edit, szukaj_edit_);
-  auto* label1 = new LabelControl(zamaska_, wxString::FromUTF8("licencja:"), {536, 14}, {47, 15}, label_font);
+  auto* label1 =
+      new LabelControl(zamaska_, wxString::FromUTF8("licencja:"), {536, 14}, {47, 15}, label_font);
   label1->set_text_colour(*wxWHITE);
   set(Control::Label1, label1);
   const wxString design_items[] = {wxString::FromUTF8("dowolna")};
@@ -110,50 +158,13 @@ void MainFrame::create_controls() {
   auto* holder = new wxWindow(this, wxID_ANY, {280, 152}, {16, 121}, wxBORDER_NONE);
   skrollisty_ = new wxScrollBar(holder, wxID_ANY, {0, 0}, {16, 121}, wxSB_VERTICAL);
   skrollisty_->SetScrollbar(0, 1, 101, 1);
-  holder->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-    skrollisty_->SetSize(e.GetSize());
-  });
+  holder->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) { skrollisty_->SetSize(e.GetSize()); });
   holder->Hide();
   set(Control::skrollisty, holder);
   auto* title = new PaintBoxControl(this, {232, 80}, {553, 44});
   title->Hide();
   set(Control::tytulowypanel, title);
 
-  PageEvents events;
-  events.link = [this](const std::string& href) {
-    Trace::instance().write("link", {{"href", href}});
-    handle_later([href](app::TForm1& f) { f.infopanelHotSpotClick(href); });
-  };
-  events.submit = [this](const std::string& action, const std::vector<std::string>& fields) {
-    if (Trace::instance().on()) {
-      std::string list = "[";
-      for (const std::string& f : fields) list += (list.size() > 1 ? "," : "") + json_string(text::to_utf8(f));
-      Trace::instance().write("submit", {{"action", action}, {"fields", Trace::Json{list + "]"}}});
-    }
-    handle_later([action, fields](app::TForm1& f) { f.infopanelFormSubmit(action, fields); });
-  };
-  events.key_up = [this](int key, bool ctrl, bool shift, bool alt) {
-    Trace::instance().write("key_up", {{"key", key}, {"ctrl", ctrl}, {"shift", shift}, {"alt", alt}});
-    handle_later([=](app::TForm1& f) { f.infopanelKeyUp(key, app::Modifiers{ctrl, shift, alt}); });
-  };
-  events.right_click = [this] {
-    Trace::instance().write("right_click");
-    handle_later([](app::TForm1& f) { f.infopanelRightClick(); });
-  };
-  events.mouse_move = [this] {
-    if (move_pending_) return;  // one move at a time is enough: the handler has no position
-    move_pending_ = true;
-    handle_later([this](app::TForm1& f) {
-      move_pending_ = false;
-      f.infopanelMouseMove();
-    });
-  };
-  events.loaded = [this] { CallAfter([this] { on_page_shown(); }); };
-  events.links = [this](const std::string& json) {
-    const wxPoint origin = infopanel_->ClientToScreen(wxPoint(0, 0));
-    Trace::instance().write("page_links", {{"x", origin.x}, {"y", origin.y}, {"links", Trace::Json{json}}});
-  };
-  page_view_ = std::make_unique<PageView>(PageViewKind::Info, disc_, std::move(events));
   infopanel_ = new wxNativeWindow(this, wxID_ANY, page_view_->widget());
   infopanel_->SetSize(252, 280, 500, 220);
   set(Control::infopanel, infopanel_);
@@ -203,15 +214,13 @@ void MainFrame::bind_events() {
   control(Control::menukategorii)->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
     handle([&](app::TForm1& f) { f.menukategoriiMouseMove(e.GetX(), e.GetY()); });
   });
-  on_press(control(Control::menukategorii), [this](wxMouseEvent&) {
-    handle([](app::TForm1& f) { f.menukategoriiMouseDown(); });
-  });
+  on_press(control(Control::menukategorii),
+           [this](wxMouseEvent&) { handle([](app::TForm1& f) { f.menukategoriiMouseDown(); }); });
   control(Control::menupanel)->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
     handle([&](app::TForm1& f) { f.menupanelMouseMove(e.GetX(), e.GetY()); });
   });
-  on_press(control(Control::menupanel), [this](wxMouseEvent&) {
-    handle([](app::TForm1& f) { f.menupanelMouseDown(); });
-  });
+  on_press(control(Control::menupanel),
+           [this](wxMouseEvent&) { handle([](app::TForm1& f) { f.menupanelMouseDown(); }); });
   control(Control::tytulowypanel)->Bind(wxEVT_MOTION, [this](wxMouseEvent&) {
     handle([](app::TForm1& f) { f.tytulowypanelMouseMove(); });
   });
@@ -221,21 +230,30 @@ void MainFrame::bind_events() {
 
   for (Control l : app::kLinkLabels) {
     wxWindow* w = control(l);
-    w->Bind(wxEVT_ENTER_WINDOW, [this, l](wxMouseEvent&) {
-      handle([l](app::TForm1& f) { f.label_mouse_enter(l); });
-    });
-    w->Bind(wxEVT_LEAVE_WINDOW, [this, l](wxMouseEvent&) {
-      handle([l](app::TForm1& f) { f.label_mouse_leave(l); });
-    });
+    w->Bind(wxEVT_ENTER_WINDOW,
+            [this, l](wxMouseEvent&) { handle([l](app::TForm1& f) { f.label_mouse_enter(l); }); });
+    w->Bind(wxEVT_LEAVE_WINDOW,
+            [this, l](wxMouseEvent&) { handle([l](app::TForm1& f) { f.label_mouse_leave(l); }); });
     on_press(w, [this, l](wxMouseEvent&) {
       handle([l](app::TForm1& f) {
         switch (l) {
-          case Control::home_label: f.home_labelMouseDown(); break;
-          case Control::archi_label: f.archi_labelMouseDown(); break;
-          case Control::wwydaniu_label: f.wwydaniu_labelMouseDown(); break;
-          case Control::redakcja_label: f.redakcja_labelMouseDown(); break;
-          case Control::pomoc_label: f.pomoc_labelMouseDown(); break;
-          default: break;
+          case Control::home_label:
+            f.home_labelMouseDown();
+            break;
+          case Control::archi_label:
+            f.archi_labelMouseDown();
+            break;
+          case Control::wwydaniu_label:
+            f.wwydaniu_labelMouseDown();
+            break;
+          case Control::redakcja_label:
+            f.redakcja_labelMouseDown();
+            break;
+          case Control::pomoc_label:
+            f.pomoc_labelMouseDown();
+            break;
+          default:
+            break;
         }
       });
     });
@@ -255,8 +273,9 @@ void MainFrame::bind_events() {
     });
   }
 
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { handle([](app::TForm1& f) { f.Kopiuj1Click(); }); },
-       kKopiuj);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { handle([](app::TForm1& f) { f.Kopiuj1Click(); }); },
+      kKopiuj);
 }
 
 void MainFrame::open_popup_menu() {
@@ -283,8 +302,10 @@ void MainFrame::show_first_time() {
   handle([](app::TForm1& f) { f.FormResize(); });
   Show();
   const wxPoint origin = ClientToScreen(wxPoint(0, 0));
-  Trace::instance().write("window", {{"x", origin.x}, {"y", origin.y},
-                                      {"width", GetClientSize().x}, {"height", GetClientSize().y}});
+  Trace::instance().write("window", {{"x", origin.x},
+                                     {"y", origin.y},
+                                     {"width", GetClientSize().x},
+                                     {"height", GetClientSize().y}});
 }
 
 void MainFrame::on_page_shown() {

@@ -26,7 +26,8 @@ namespace cdmenu::gui {
 
 class MainFrame : public wxFrame {
  public:
-  explicit MainFrame(const platform::DiscFs& disc);
+  // `page_view` is the main window's page view `infopanel`, made (and warmed up) before.
+  MainFrame(const platform::DiscFs& disc, std::unique_ptr<PageView> page_view);
   ~MainFrame() override;
 
   // From now on the toolkit's events go to the form (nullptr: to nobody).
@@ -70,6 +71,7 @@ class MainFrame : public wxFrame {
   void show_first_time();
 
  private:
+  void connect_page_view();
   void create_controls();
   void bind_events();
   void on_size(wxSizeEvent& event);

@@ -14,7 +14,9 @@ bool is_name_char(char c) {
   return u > ' ' && c != '=' && c != '>' && c != '/' && c != '"' && c != '\'' && c != '<';
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
 
 bool starts_with_ci(std::string_view text, std::size_t at, std::string_view word) {
   if (text.size() - at < word.size()) return false;
@@ -51,11 +53,16 @@ std::string decode_references(std::string_view value) {
     }
     const std::string_view name = value.substr(i + 1, semi - i - 1);
     std::optional<unsigned char> byte;
-    if (name == "amp") byte = '&';
-    else if (name == "lt") byte = '<';
-    else if (name == "gt") byte = '>';
-    else if (name == "quot") byte = '"';
-    else if (name == "apos") byte = '\'';
+    if (name == "amp")
+      byte = '&';
+    else if (name == "lt")
+      byte = '<';
+    else if (name == "gt")
+      byte = '>';
+    else if (name == "quot")
+      byte = '"';
+    else if (name == "apos")
+      byte = '\'';
     else if (name.size() >= 2 && name[0] == '#') {
       std::uint32_t code = 0;
       bool ok = true;

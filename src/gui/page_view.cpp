@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "gui/page_html.hpp"
+#include "gui/trace.hpp"
 #include "pages/page_paths.hpp"
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
@@ -77,6 +78,10 @@ WebKitWebContext* shared_context(const platform::DiscFs& disc) {
   return context;
 }
 
+std::string_view prewarm_uri() {
+  return "cdmenu-file:///?prewarm";
+}
+
 // ---- settings and style -----------------------------------------------------------------------
 
 // Part 4.1, "The page views": 10 pt at 96 dpi is 13 CSS pixels.
@@ -99,17 +104,26 @@ const char* const kCommonStyle =
     "::-webkit-scrollbar-button:single-button { display: block; width: 16px; height: 16px;"
     " background-color: #f0f0f0; background-repeat: no-repeat; }\n"
     "::-webkit-scrollbar-button:single-button:hover { background-color: #dadada; }\n"
-    "::-webkit-scrollbar-button:single-button:vertical:decrement { background-image: url(\"data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><polygon points='8,5 12,10 4,10' fill='%23606060'/></svg>\"); }\n"
-    "::-webkit-scrollbar-button:single-button:vertical:increment { background-image: url(\"data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><polygon points='4,6 12,6 8,11' fill='%23606060'/></svg>\"); }\n"
-    "::-webkit-scrollbar-button:single-button:horizontal:decrement { background-image: url(\"data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><polygon points='5,8 10,4 10,12' fill='%23606060'/></svg>\"); }\n"
-    "::-webkit-scrollbar-button:single-button:horizontal:increment { background-image: url(\"data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><polygon points='6,4 11,8 6,12' fill='%23606060'/></svg>\"); }\n";
+    "::-webkit-scrollbar-button:single-button:vertical:decrement { background-image: "
+    "url(\"data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='16' "
+    "height='16'><polygon points='8,5 12,10 4,10' fill='%23606060'/></svg>\"); }\n"
+    "::-webkit-scrollbar-button:single-button:vertical:increment { background-image: "
+    "url(\"data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='16' "
+    "height='16'><polygon points='4,6 12,6 8,11' fill='%23606060'/></svg>\"); }\n"
+    "::-webkit-scrollbar-button:single-button:horizontal:decrement { background-image: "
+    "url(\"data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='16' "
+    "height='16'><polygon points='5,8 10,4 10,12' fill='%23606060'/></svg>\"); }\n"
+    "::-webkit-scrollbar-button:single-button:horizontal:increment { background-image: "
+    "url(\"data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='16' "
+    "height='16'><polygon points='6,4 11,8 6,12' fill='%23606060'/></svg>\"); }\n";
 
 const char* const kInfoStyle =
     "a:-webkit-any-link { text-decoration: none; }\n"
     "html { overflow-x: hidden; }\n";
 
 const char* const kNoSelectStyle =
-    "*, *::before, *::after { -webkit-user-select: none !important; user-select: none !important; }\n"
+    "*, *::before, *::after { -webkit-user-select: none !important; user-select: none !important; "
+    "}\n"
     "input, textarea { -webkit-user-select: text !important; user-select: text !important; }\n";
 
 WebKitUserStyleSheet* style_sheet(const char* css) {
@@ -143,7 +157,9 @@ int int_property(JSCValue* object, const char* name) {
   return result;
 }
 
-std::string cp1250(const std::string& utf8) { return text::from_utf8(utf8); }
+std::string cp1250(const std::string& utf8) {
+  return text::from_utf8(utf8);
+}
 
 std::size_t code_points(std::string_view utf8) {
   std::size_t count = 0;
@@ -235,6 +251,12 @@ struct PageView::Callbacks {
 
   static void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<PageView*>(data);
+    if (Trace::instance().on()) {
+      static constexpr const char* kEvents[] = {"started", "redirected", "committed", "finished"};
+      const char* u = webkit_web_view_get_uri(view);
+      Trace::instance().write("view_load", {{"event", kEvents[event]},
+                                            {"prewarm", u != nullptr && u == prewarm_uri()}});
+    }
     if (event != WEBKIT_LOAD_FINISHED) return;
     const char* uri = webkit_web_view_get_uri(view);
     if (uri == nullptr) return;
@@ -285,53 +307,38 @@ struct PageView::Callbacks {
 
 PageView::PageView(PageViewKind kind, const platform::DiscFs& disc, PageEvents events,
                    const PageView* related)
-    : kind_(kind), disc_(disc), events_(std::move(events)), sheets_(std::make_unique<StyleSheets>()) {
+    : kind_(kind),
+      disc_(disc),
+      events_(std::move(events)),
+      sheets_(std::make_unique<StyleSheets>()) {
   WebKitWebContext* context = shared_context(disc);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   const bool info = kind_ == PageViewKind::Info;
 
   WebKitSettings* settings = webkit_settings_new();
-  g_object_set(settings,
-               "enable-javascript", TRUE,           // our script and calls only:
-               "enable-javascript-markup", FALSE,   // the pages' own scripts never run
-               "default-font-family", "Arial",
-               "sans-serif-font-family", "Arial",
-               "serif-font-family", "Times New Roman",
-               "monospace-font-family", info ? "Arial" : "Courier New",
-               "default-font-size", kDefaultFontPx,
-               "default-monospace-font-size", kDefaultFontPx,
-               "minimum-font-size", 0,
-               "default-charset", "UTF-8",
-               "auto-load-images", TRUE,
-               "enable-page-cache", FALSE,
-               "enable-html5-local-storage", FALSE,
-               "enable-html5-database", FALSE,
-               "enable-webgl", FALSE,
-               "enable-webaudio", FALSE,
-               "enable-media", FALSE,
-               "enable-media-stream", FALSE,
-               "enable-developer-extras", FALSE,
-               "enable-smooth-scrolling", FALSE,
-               "enable-back-forward-navigation-gestures", FALSE,
-               "enable-hyperlink-auditing", FALSE,
-               "enable-fullscreen", FALSE,
-               "enable-site-specific-quirks", FALSE,
-               "enable-tabs-to-links", TRUE,
+  g_object_set(settings, "enable-javascript", TRUE,  // our script and calls only:
+               "enable-javascript-markup", FALSE,    // the pages' own scripts never run
+               "default-font-family", "Arial", "sans-serif-font-family", "Arial",
+               "serif-font-family", "Times New Roman", "monospace-font-family",
+               info ? "Arial" : "Courier New", "default-font-size", kDefaultFontPx,
+               "default-monospace-font-size", kDefaultFontPx, "minimum-font-size", 0,
+               "default-charset", "UTF-8", "auto-load-images", TRUE, "enable-page-cache", FALSE,
+               "enable-html5-local-storage", FALSE, "enable-html5-database", FALSE, "enable-webgl",
+               FALSE, "enable-webaudio", FALSE, "enable-media", FALSE, "enable-media-stream", FALSE,
+               "enable-developer-extras", FALSE, "enable-smooth-scrolling", FALSE,
+               "enable-back-forward-navigation-gestures", FALSE, "enable-fullscreen", FALSE,
+               "enable-site-specific-quirks", FALSE, "enable-tabs-to-links", TRUE,
                "javascript-can-open-windows-automatically", FALSE,
-               "javascript-can-access-clipboard", FALSE,
-               "allow-file-access-from-file-urls", FALSE,
-               "allow-universal-access-from-file-urls", FALSE,
-               "print-backgrounds", TRUE,
-               "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER,
-               nullptr);
+               "javascript-can-access-clipboard", FALSE, "allow-file-access-from-file-urls", FALSE,
+               "allow-universal-access-from-file-urls", FALSE, "print-backgrounds", TRUE,
+               "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
 
   // Our script, with the view's kind in front of it.
-  const std::string script =
-      std::string("const CDMENU_KIND = \"") + (info ? "info" : "tester") + "\";\n" +
-      kCdmenuPageScript;
-  WebKitUserScript* user_script = webkit_user_script_new(
-      script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  const std::string script = std::string("const CDMENU_KIND = \"") + (info ? "info" : "tester") +
+                             "\";\n" + kCdmenuPageScript;
+  WebKitUserScript* user_script =
+      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, user_script);
   webkit_user_script_unref(user_script);
   WebKitUserStyleSheet* common = style_sheet(kCommonStyle);
@@ -379,7 +386,9 @@ PageView::~PageView() {
   g_object_unref(view_);
 }
 
-GtkWidget* PageView::widget() const { return GTK_WIDGET(view_); }
+GtkWidget* PageView::widget() const {
+  return GTK_WIDGET(view_);
+}
 
 void PageView::load_html(const std::string& html_utf8, const std::string& base_program_path) {
   // Each load has a base URL of its own, so that its end is recognised.
@@ -388,6 +397,13 @@ void PageView::load_html(const std::string& html_utf8, const std::string& base_p
   if (issued_.size() > 64) issued_.erase(issued_.begin());
   selection_.clear();
   webkit_web_view_load_html(view_, html_utf8.c_str(), last_uri_.c_str());
+}
+
+void PageView::prewarm() {
+  const std::string uri(prewarm_uri());
+  issued_.insert(uri);
+  // Text in the view's fonts, so that the engine readies them too.
+  webkit_web_view_load_html(view_, "<html><body>a<b>b</b><pre>c</pre></body></html>", uri.c_str());
 }
 
 void PageView::load_page(const std::string& page, const std::string& base) {

@@ -75,6 +75,11 @@ class PageView {
   // The selection: its length in characters and its text (UTF-8).
   int selection_length() const;
   const std::string& selection_utf8() const { return selection_; }
+  // Where the view's events go (replacing those given at construction).
+  void set_events(PageEvents events) { events_ = std::move(events); }
+  // Starts the web engine's processes now, with a small page that is not reported: they
+  // start while the program builds its window and first page.
+  void prewarm();
   // Asks the page for its links (answered through PageEvents::links).
   void request_links();
   bool loading() const { return !last_uri_.empty(); }

@@ -1,7 +1,7 @@
 #include "gui/tester_dialog.hpp"
 
-#include <wx/nativewin.h>
 #include <wx/frame.h>
+#include <wx/nativewin.h>
 
 #include "gui/boxes.hpp"
 #include "gui/fonts.hpp"
@@ -39,6 +39,8 @@ TesterDialog::TesterDialog(wxWindow* owner, const platform::DiscFs& disc,
   CentreOnParent();
 }
 
-TesterDialog::~TesterDialog() { DestroyChildren(); }
+TesterDialog::~TesterDialog() {
+  DestroyChildren();
+}
 
 }  // namespace cdmenu::gui

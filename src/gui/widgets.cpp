@@ -28,7 +28,8 @@ wxBitmap bitmap_of(const std::uint32_t* pixels, int width, int height, std::size
   return wxBitmap(image, 24);
 }
 
-// ---- PaintBoxControl -----------------------------------------------------------------------------
+// ---- PaintBoxControl
+// -----------------------------------------------------------------------------
 
 PaintBoxControl::PaintBoxControl(wxWindow* parent, const wxPoint& pos, const wxSize& size) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -63,7 +64,8 @@ void PaintBoxControl::on_paint(wxPaintEvent&) {
   if (bitmap_.IsOk()) dc.DrawBitmap(bitmap_, 0, 0, false);
 }
 
-// ---- LabelControl --------------------------------------------------------------------------------
+// ---- LabelControl
+// --------------------------------------------------------------------------------
 
 LabelControl::LabelControl(wxWindow* parent, const wxString& text, const wxPoint& pos,
                            const wxSize& size, const wxFont& font, bool centred)
@@ -107,7 +109,8 @@ void LabelControl::on_paint(wxPaintEvent&) {
   }
 }
 
-// ---- ImageControl --------------------------------------------------------------------------------
+// ---- ImageControl
+// --------------------------------------------------------------------------------
 
 ImageControl::ImageControl(wxWindow* parent, const wxPoint& pos, const wxSize& size) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);

@@ -17,14 +17,20 @@ using app::Control;
 
 namespace {
 
-std::string_view name_of(Control c) { return app::control_name(c); }
+std::string_view name_of(Control c) {
+  return app::control_name(c);
+}
 
 std::string_view follow_name(app::FollowKind kind) {
   switch (kind) {
-    case app::FollowKind::None: return "none";
-    case app::FollowKind::Anchor: return "anchor";
-    case app::FollowKind::HtmlFile: return "html_file";
-    case app::FollowKind::Picture: return "picture";
+    case app::FollowKind::None:
+      return "none";
+    case app::FollowKind::Anchor:
+      return "anchor";
+    case app::FollowKind::HtmlFile:
+      return "html_file";
+    case app::FollowKind::Picture:
+      return "picture";
   }
   return "none";
 }
@@ -36,7 +42,8 @@ WxPlatform::WxPlatform(MainFrame& frame, const platform::DiscFs& disc)
 
 WxPlatform::~WxPlatform() = default;
 
-// ---- the window and its controls -----------------------------------------------------------------
+// ---- the window and its controls
+// -----------------------------------------------------------------
 
 app::ClientSize WxPlatform::client_size() const {
   const wxSize size = frame_.GetClientSize();
@@ -57,8 +64,11 @@ void WxPlatform::set_window_colour(std::uint32_t argb) {
 void WxPlatform::place_control(Control control, const app::Bounds& b, app::Visibility visibility) {
   Trace& trace = Trace::instance();
   if (trace.on()) {
-    trace.write("place", {{"control", name_of(control)}, {"left", b.left}, {"top", b.top},
-                          {"width", b.width}, {"height", b.height},
+    trace.write("place", {{"control", name_of(control)},
+                          {"left", b.left},
+                          {"top", b.top},
+                          {"width", b.width},
+                          {"height", b.height},
                           {"shown", visibility == app::Visibility::Shown}});
   }
   wxWindow* w = frame_.control(control);
@@ -84,7 +94,8 @@ void WxPlatform::refresh_paint_box(Control paint_box) {
 }
 
 void WxPlatform::set_label_colour(Control label, std::uint32_t rgb) {
-  Trace::instance().write("label_colour", {{"control", name_of(label)}, {"rgb", static_cast<std::int64_t>(rgb)}});
+  Trace::instance().write("label_colour",
+                          {{"control", name_of(label)}, {"rgb", static_cast<std::int64_t>(rgb)}});
   if (LabelControl* l = frame_.label(label)) l->set_text_colour(colour_of_rgb(rgb));
 }
 
@@ -104,7 +115,8 @@ void WxPlatform::set_search_button_face(const std::vector<std::uint32_t>& pixels
 }
 
 void WxPlatform::set_licence_entries(const std::vector<std::string>& entries, int selected) {
-  Trace::instance().write("licences", {{"count", static_cast<int>(entries.size())}, {"selected", selected}});
+  Trace::instance().write("licences",
+                          {{"count", static_cast<int>(entries.size())}, {"selected", selected}});
   wxArrayString items;
   for (const std::string& e : entries) items.Add(wx_text(e));
   wxComboBox* box = frame_.licence_box();
@@ -115,7 +127,9 @@ void WxPlatform::set_licence_entries(const std::vector<std::string>& entries, in
   }
 }
 
-std::string WxPlatform::search_text() const { return cp1250_text(frame_.search_edit()->GetValue()); }
+std::string WxPlatform::search_text() const {
+  return cp1250_text(frame_.search_edit()->GetValue());
+}
 
 int WxPlatform::licence_index() const {
   wxComboBox* box = frame_.licence_box();
@@ -126,18 +140,25 @@ int WxPlatform::licence_index() const {
   return found == wxNOT_FOUND ? -1 : found;
 }
 
-std::string WxPlatform::licence_text() const { return cp1250_text(frame_.licence_box()->GetValue()); }
+std::string WxPlatform::licence_text() const {
+  return cp1250_text(frame_.licence_box()->GetValue());
+}
 
 void WxPlatform::minimise() {
   Trace::instance().write("minimise");
   frame_.Iconize(true);
 }
 
-// ---- boxes and menus -----------------------------------------------------------------------------
+// ---- boxes and menus
+// -----------------------------------------------------------------------------
 
-void WxPlatform::show_message(const std::string& text) { show_message_box(&frame_, text); }
+void WxPlatform::show_message(const std::string& text) {
+  show_message_box(&frame_, text);
+}
 
-void WxPlatform::show_error(const std::string& text) { show_error_box(&frame_, text); }
+void WxPlatform::show_error(const std::string& text) {
+  show_error_box(&frame_, text);
+}
 
 void WxPlatform::popup_menu() {
   Trace::instance().write("popup");
@@ -145,12 +166,14 @@ void WxPlatform::popup_menu() {
 }
 
 void WxPlatform::show_tester(const app::TesterWindow& window) {
-  Trace::instance().write("tester", {{"requirements", window.requirements}, {"met", window.met},
-                                     {"label", window.label}});
+  Trace::instance().write(
+      "tester",
+      {{"requirements", window.requirements}, {"met", window.met}, {"label", window.label}});
   TesterDialog dialog(&frame_, disc_, window, &frame_.page_view());
   dialog.CallAfter([&dialog] {  // once the window is on the screen
     const wxPoint origin = dialog.ClientToScreen(wxPoint(0, 0));
-    Trace::instance().write("tester_shown", {{"x", origin.x}, {"y", origin.y},
+    Trace::instance().write("tester_shown", {{"x", origin.x},
+                                             {"y", origin.y},
                                              {"width", dialog.GetClientSize().x},
                                              {"height", dialog.GetClientSize().y}});
   });
@@ -158,14 +181,16 @@ void WxPlatform::show_tester(const app::TesterWindow& window) {
   Trace::instance().write("tester_closed");
 }
 
-// ---- the page view -------------------------------------------------------------------------------
+// ---- the page view
+// -------------------------------------------------------------------------------
 
 void WxPlatform::set_server_root(const std::string& cd_root) {
   frame_.page_view().set_server_root(cd_root);
 }
 
 void WxPlatform::load_page(const std::string& page, const std::string& base) {
-  Trace::instance().write("page", {{"base", base}, {"length", static_cast<std::int64_t>(page.size())}});
+  Trace::instance().write("page",
+                          {{"base", base}, {"length", static_cast<std::int64_t>(page.size())}});
   frame_.page_view().load_page(page, base);
 }
 
@@ -184,7 +209,9 @@ void WxPlatform::set_no_select(app::Selection no_select) {
   frame_.page_view().set_no_select(no_select == app::Selection::On);
 }
 
-int WxPlatform::selection_length() const { return frame_.page_view().selection_length(); }
+int WxPlatform::selection_length() const {
+  return frame_.page_view().selection_length();
+}
 
 void WxPlatform::copy_selection() {
   const std::string& utf8 = frame_.page_view().selection_utf8();
@@ -197,26 +224,37 @@ void WxPlatform::copy_selection() {
 
 void WxPlatform::follow_link(const app::Follow& follow) {
   if (follow.kind == app::FollowKind::None) return;
-  Trace::instance().write("follow", {{"kind", follow_name(follow.kind)}, {"target", follow.target}});
+  Trace::instance().write("follow",
+                          {{"kind", follow_name(follow.kind)}, {"target", follow.target}});
   PageView& view = frame_.page_view();
   switch (follow.kind) {
-    case app::FollowKind::Anchor: view.scroll_to_anchor(follow.target); break;
-    case app::FollowKind::HtmlFile: view.load_file(follow.target); break;
-    case app::FollowKind::Picture: view.show_picture(follow.target); break;
-    case app::FollowKind::None: break;
+    case app::FollowKind::Anchor:
+      view.scroll_to_anchor(follow.target);
+      break;
+    case app::FollowKind::HtmlFile:
+      view.load_file(follow.target);
+      break;
+    case app::FollowKind::Picture:
+      view.show_picture(follow.target);
+      break;
+    case app::FollowKind::None:
+      break;
   }
 }
 
-// ---- the operating system ------------------------------------------------------------------------
+// ---- the operating system
+// ------------------------------------------------------------------------
 
 void WxPlatform::open_with_shell(const std::string& target, const std::string& directory) {
   const bool started = launcher_.open_with_shell(disc_, target, directory);
-  Trace::instance().write("open", {{"target", target}, {"directory", directory}, {"started", started}});
+  Trace::instance().write("open",
+                          {{"target", target}, {"directory", directory}, {"started", started}});
 }
 
 void WxPlatform::start_process(const std::string& program, const std::string& directory) {
   const bool started = launcher_.start_process(disc_, program, directory);
-  Trace::instance().write("launch", {{"program", program}, {"directory", directory}, {"started", started}});
+  Trace::instance().write("launch",
+                          {{"program", program}, {"directory", directory}, {"started", started}});
 }
 
 text::NumberSeparators WxPlatform::number_separators() const {

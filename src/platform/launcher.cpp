@@ -32,7 +32,7 @@ std::string read_head(const std::string& fs_path, std::size_t count) {
 }
 
 bool is_regular_file(const std::string& fs_path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(fs_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -144,7 +144,7 @@ bool spawn(const std::vector<std::string>& argv, const std::string& directory, i
     sigset_t none;
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction dfl{};
+    struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     for (int s = 1; s < NSIG; ++s) ::sigaction(s, &dfl, nullptr);
 #ifdef SYS_close_range
@@ -213,7 +213,10 @@ ProgramKind program_kind(const std::string& fs_path) {
   if (!is_regular_file(fs_path)) return ProgramKind::Missing;
   const std::string head = read_head(fs_path, 4);
   if (head.size() >= 2 && head[0] == 'M' && head[1] == 'Z') return ProgramKind::Windows;
-  if (head.size() >= 4 && head.compare(0, 4, "\x7f" "ELF") == 0) return ProgramKind::Elf;
+  if (head.size() >= 4 && head.compare(0, 4,
+                                       "\x7f"
+                                       "ELF") == 0)
+    return ProgramKind::Elf;
   if (head.size() >= 2 && head[0] == '#' && head[1] == '!') return ProgramKind::Script;
   return ProgramKind::Unknown;
 }
@@ -305,7 +308,8 @@ bool Launcher::launch(const std::string& fs_program, const std::string& fs_direc
 
 bool Launcher::open_package(const std::string& fs_package, const std::string& fs_directory) {
   if (!is_regular_file(fs_package)) return opener_.open(fs_package, fs_directory);
-  if (auto wine = find_("wine")) return spawn({*wine, "msiexec", "/i", fs_package}, fs_directory, -1);
+  if (auto wine = find_("wine"))
+    return spawn({*wine, "msiexec", "/i", fs_package}, fs_directory, -1);
   return opener_.open(fs_package, fs_directory);
 }
 

@@ -68,8 +68,8 @@ std::string run(const std::vector<std::string>& argv, int* status = nullptr,
                 bool error_output = false) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return {};
-  const pid_t pid = error_output ? start(argv, {}, {}, -1, pipe_fds[1])
-                                 : start(argv, {}, {}, pipe_fds[1]);
+  const pid_t pid =
+      error_output ? start(argv, {}, {}, -1, pipe_fds[1]) : start(argv, {}, {}, pipe_fds[1]);
   close(pipe_fds[1]);
   std::string out;
   char buffer[4096];
@@ -96,7 +96,8 @@ void click_at(int x, int y, int button = 1) {
   xdotool({"click", std::to_string(button)});
 }
 
-// ---- the trace -----------------------------------------------------------------------------------
+// ---- the trace
+// -----------------------------------------------------------------------------------
 
 std::string unescape(const std::string& json) {
   std::string out;
@@ -212,7 +213,8 @@ class Trace {
   fs::path path_;
 };
 
-// ---- the fixture ---------------------------------------------------------------------------------
+// ---- the fixture
+// ---------------------------------------------------------------------------------
 
 class Gui : public ::testing::Test {
  protected:
@@ -255,7 +257,8 @@ class Gui : public ::testing::Test {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     int status = 0;
-    for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(50ms);
+    for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(50ms);
     if (waitpid(pid_, &status, WNOHANG) == 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, &status, 0);
@@ -380,7 +383,8 @@ TEST_F(Gui, CategoryShowsListTitleAndProgramPage) {
   EXPECT_EQ(view.y, sy(117));
   EXPECT_EQ(view.x, sx(190));
   // The program page: an install link and the test link.
-  EXPECT_TRUE(find(page, [](const Target& t) { return t.href.ends_with(".exe") || t.href.ends_with(".EXE"); }));
+  EXPECT_TRUE(find(
+      page, [](const Target& t) { return t.href.ends_with(".exe") || t.href.ends_with(".EXE"); }));
   EXPECT_TRUE(find(page, [](const Target& t) { return t.href.rfind("x:sysinfo_", 0) == 0; }));
   const Rect list = place_of("menupanel");
   EXPECT_GT(colours_in(list.x, list.y, list.w, list.h), 8);
@@ -488,7 +492,8 @@ TEST_F(Gui, ArchiveSearchListsHitsAndCtrlCCopiesTheSelection) {
 TEST_F(Gui, TesterOpensFromTheTestLinkAndClosesWithOk) {
   start_menu();
   const auto page = choose_category(1);
-  const Target* test = find(page, [](const Target& t) { return t.href.rfind("x:sysinfo_", 0) == 0; });
+  const Target* test =
+      find(page, [](const Target& t) { return t.href.rfind("x:sysinfo_", 0) == 0; });
   ASSERT_TRUE(test);
   const std::size_t from = trace_->size();
   click_at(test->cx(), test->cy());

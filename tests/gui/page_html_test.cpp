@@ -77,7 +77,8 @@ TEST(RewritePictures, ByThePathRules) {
   EXPECT_EQ(for_view("<img src=\"\\cdmenu\\maska.gif\">", root, root),
             "<img src=\"" + url_of_program_path("/media/cd\\cdmenu\\maska.gif") + "\">");
   // A static page: relative references in its folder.
-  const std::string got = for_view("<img src=\"obrazek.gif\">", root, "/media/cd\\cdmenu\\pomoc.html");
+  const std::string got =
+      for_view("<img src=\"obrazek.gif\">", root, "/media/cd\\cdmenu\\pomoc.html");
   std::string path;
   ASSERT_TRUE(program_path_of_url(got.substr(10, got.size() - 12), path)) << got;
   EXPECT_EQ(path, pages::resolve_page_path("obrazek.gif", root, "/media/cd\\cdmenu\\pomoc.html"));

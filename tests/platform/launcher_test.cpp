@@ -43,9 +43,9 @@ class TempDir {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     for (;;) {
-      path_ = fs::temp_directory_path() /
-              ("cdmenu-launcher-test-" + std::to_string(::getpid()) + "-" +
-               std::to_string(counter++) + "-" + std::to_string(random()));
+      path_ =
+          fs::temp_directory_path() / ("cdmenu-launcher-test-" + std::to_string(::getpid()) + "-" +
+                                       std::to_string(counter++) + "-" + std::to_string(random()));
       if (fs::create_directory(path_)) break;
     }
   }
@@ -97,7 +97,9 @@ class RecordingOpener : public Opener {
   std::vector<std::string> directories;
 };
 
-std::optional<std::string> no_wine(std::string_view) { return std::nullopt; }
+std::optional<std::string> no_wine(std::string_view) {
+  return std::nullopt;
+}
 
 TEST(LooksLikeUri, SchemesAndNotDrives) {
   EXPECT_TRUE(looks_like_uri("http://example.com/"));
@@ -133,7 +135,10 @@ TEST(ProgramKind, FromFirstBytes) {
   const std::string p = dir.str() + "/p";
   write_file(p, "MZ\x90\x00", 0644);
   EXPECT_EQ(program_kind(p), ProgramKind::Windows);
-  write_file(p, "\x7f" "ELF\x02\x01", 0644);
+  write_file(p,
+             "\x7f"
+             "ELF\x02\x01",
+             0644);
   EXPECT_EQ(program_kind(p), ProgramKind::Elf);
   write_file(p, "#!/bin/sh\n", 0644);
   EXPECT_EQ(program_kind(p), ProgramKind::Script);
@@ -155,7 +160,8 @@ TEST(Launcher, ScriptWithoutRunBitRunsInItsFolderAndIsNotWaitedFor) {
   EXPECT_TRUE(launcher.launch(script, dir.str() + "/programy"));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
   ASSERT_TRUE(wait_for_file(dir.str() + "/programy/mark"));
-  EXPECT_EQ(read_file(dir.str() + "/programy/mark"), fs::canonical(dir.str() + "/programy").native() + "\n");
+  EXPECT_EQ(read_file(dir.str() + "/programy/mark"),
+            fs::canonical(dir.str() + "/programy").native() + "\n");
   EXPECT_FALSE(fs::exists(dir.str() + "/programy/late"));
   // Nothing is left for us to reap: the program is not our child.
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
@@ -211,8 +217,9 @@ TEST(Launcher, WindowsProgramWithoutWineGoesToTheOpener) {
 std::string fake_wine(const TempDir& dir) {
   const std::string wine = dir.str() + "/bin/wine";
   fs::create_directories(dir.str() + "/bin");
-  write_file(wine, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > \"" + dir.str() +
-                       "/bin/wine-mark\"\n",
+  write_file(wine,
+             "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > \"" + dir.str() +
+                 "/bin/wine-mark\"\n",
              0755);
   return wine;
 }
@@ -290,19 +297,21 @@ TEST(Launcher, OpenWithShellGivesTheOpenerAbsolutePathsAndAddresses) {
   DiscFs disc(dir.str());
   RecordingOpener opener;
   Launcher launcher(opener, no_wine);
-  EXPECT_TRUE(launcher.open_with_shell(disc, "http://example.com/\xB3\xF3" "d\x9F", dir.str()));
+  EXPECT_TRUE(launcher.open_with_shell(disc,
+                                       "http://example.com/\xB3\xF3"
+                                       "d\x9F",
+                                       dir.str()));
   EXPECT_TRUE(launcher.open_with_shell(disc, "programy\\EDYTOR\\opis.pdf", dir.str()));
   EXPECT_TRUE(launcher.open_with_shell(disc, dir.str() + "\\programy\\edytor\\", ""));
   EXPECT_TRUE(launcher.open_with_shell(disc, "www.example.com", dir.str()));
   EXPECT_TRUE(launcher.open_with_shell(disc, "-rf", dir.str()));
   EXPECT_TRUE(launcher.open_with_shell(disc, "pakiet.msi", dir.str() + "\\programy\\edytor"));
-  EXPECT_EQ(opener.targets,
-            (std::vector<std::string>{"http://example.com/\xC5\x82\xC3\xB3" "d\xC5\xBA",
-                                      dir.str() + "/programy/edytor/opis.pdf",
-                                      dir.str() + "/programy/edytor/",
-                                      "http://www.example.com",
-                                      dir.str() + "/-rf",
-                                      dir.str() + "/programy/edytor/pakiet.msi"}));
+  EXPECT_EQ(opener.targets, (std::vector<std::string>{"http://example.com/\xC5\x82\xC3\xB3"
+                                                      "d\xC5\xBA",
+                                                      dir.str() + "/programy/edytor/opis.pdf",
+                                                      dir.str() + "/programy/edytor/",
+                                                      "http://www.example.com", dir.str() + "/-rf",
+                                                      dir.str() + "/programy/edytor/pakiet.msi"}));
   for (const std::string& t : opener.targets) EXPECT_NE(t.front(), '-') << t;
 }
 
