@@ -1,6 +1,8 @@
 #include "gui/boxes.hpp"
 
 #include <wx/msgdlg.h>
+// (after msgdlg.h, which it builds on)
+#include <wx/generic/msgdlgg.h>
 
 #include "gui/trace.hpp"
 #include "text/cp1250.hpp"
@@ -18,9 +20,12 @@ std::string cp1250_text(const wxString& text) {
 
 namespace {
 
+// wx's own box rather than GTK's: GTK 3 draws no icon in its message boxes, and the error
+// box has the stop icon. Centred over the window, or on the screen before it is shown.
 void show_box(wxWindow* parent, const std::string& text, long icon) {
   if (parent != nullptr && !parent->IsShown()) parent = nullptr;
-  wxMessageDialog box(parent, wx_text(text), kApplicationTitle, wxOK | icon | wxCENTRE);
+  wxGenericMessageDialog box(parent, wx_text(text), kApplicationTitle, wxOK | icon | wxCENTRE);
+  Trace::instance().write("box_shown");
   box.ShowModal();
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <memory>
 
 #include "app/form1.hpp"
@@ -23,6 +24,16 @@ namespace cdmenu::gui {
 class App : public wxApp {
  public:
   bool OnInit() override {
+    // A failed check inside wx is the program's fault, not the user's business: it is
+    // written to the standard error, never shown in a box.
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
+                          const wxString& cond, const wxString& msg) {
+      std::fprintf(stderr, "cdmenu: wx check failed: %s:%d %s: %s %s\n",
+                   static_cast<const char*>(file.utf8_str()), line,
+                   static_cast<const char*>(func.utf8_str()),
+                   static_cast<const char*>(cond.utf8_str()),
+                   static_cast<const char*>(msg.utf8_str()));
+    });
     // The command line is not read (so wxApp::OnInit, which parses it, is not called).
     SetAppName("cdmenu");
     SetAppDisplayName(kApplicationTitle);
