@@ -126,6 +126,34 @@ std::vector<BadDisc> bad_discs() {
                      EXPECT_FALSE(result.control_visible("archi_label"));
                    }});
 
+  // Start-up files that are folders, and no cdmenu folder at all.
+  const auto make_folder = [](const char* file) {
+    return [file](const fs::path& disc) {
+      fs::remove(disc / "cdmenu" / file);
+      fs::create_directory(disc / "cdmenu" / file);
+    };
+  };
+  discs.push_back({"start.tmpl is a folder", make_folder("start.tmpl"), kStartAndClose,
+                   start_fails_naming("cdmenu\\start.tmpl")});
+  discs.push_back({"skin picture is a folder", make_folder("przycisk_alfa.bmp"), kStartAndClose,
+                   start_fails_naming("cdmenu\\przycisk_alfa.bmp")});
+  discs.push_back({"index.xml is a folder", make_folder("index.xml"), kStartAndClose,
+                   [](const ReplayResult& result) {
+                     EXPECT_EQ(result.exit_status, 0);
+                     EXPECT_TRUE(result.has_line_containing(
+                         "{\"message\": \"Nie znalazłem pliku cdmenu\\\\index.xml\"}"));
+                     EXPECT_EQ(result.state_number("categories"), 0);
+                   }});
+  discs.push_back({"font is a folder", make_folder("MyriadPro-BoldCond.otf"), kStartAndClose,
+                   [](const ReplayResult& result) {
+                     EXPECT_EQ(result.exit_status, 0);
+                     EXPECT_EQ(result.count_lines_starting("{\"error\":"), 0u);
+                     EXPECT_TRUE(result.has_line_containing(
+                         "{\"message\": \"Nie mogłem załadować czcionki\"}"));
+                   }});
+  discs.push_back({"no cdmenu folder", [](const fs::path& disc) { fs::remove_all(disc / "cdmenu"); },
+                   kStartAndClose, start_fails_naming("cdmenu\\przycisk.bmp")});
+
   // Catalogues that cannot be read end the start with the reader's error.
   const auto catalogue_refused = [](const ReplayResult& result) {
     EXPECT_EQ(result.exit_status, 1);

@@ -158,6 +158,10 @@ inline ReplayResult run_replay(const std::filesystem::path& disc, std::string_vi
   const char* other_tool = std::getenv("CDMENU_BAD_DISC_TOOL");
   const char* tool = other_tool != nullptr ? other_tool : CDMENU_TOOL;
   const bool bound_address_space = !kAddressSanitizer && other_tool == nullptr;
+  // Under LeakSanitizer, fontconfig's configuration, kept for the whole process, is not a leak
+  // of the program's.
+  const std::string leak_options =
+      "LSAN_OPTIONS=suppressions=" CDMENU_SOURCE_DIR "/fuzz/lsan.supp";
 
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
@@ -174,6 +178,7 @@ inline ReplayResult run_replay(const std::filesystem::path& disc, std::string_vi
       const rlimit bound{limits.address_space, limits.address_space};
       ::setrlimit(RLIMIT_AS, &bound);
     }
+    ::putenv(const_cast<char*>(leak_options.c_str()));
     for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
     ::execl(tool, tool, "replay", "-", static_cast<char*>(nullptr));
     ::_exit(127);
