@@ -128,8 +128,16 @@ bool program_path_of_url(std::string_view url, std::string& program_path) {
   return true;
 }
 
-std::string rewrite_pictures(std::string_view page,
-                             const std::function<std::string(std::string_view)>& to_url) {
+namespace {
+
+// Calls `visit` for every attribute of every start tag (tag name in lower case, attribute
+// name as written, value with character references decoded); where it returns a text, the
+// value is replaced by that text in double quotes. Comments and the contents of raw text
+// elements are passed over.
+using AttributeVisitor = std::function<std::optional<std::string>(
+    std::string_view tag, std::string_view name, const std::string& value)>;
+
+std::string rewrite_attributes(std::string_view page, const AttributeVisitor& visit) {
   std::string out;
   out.reserve(page.size() + page.size() / 8);
   std::size_t i = 0;
@@ -189,12 +197,11 @@ std::string rewrite_pictures(std::string_view page,
         after = value_end;
       }
       const std::string_view value = page.substr(value_start, value_end - value_start);
-      const bool picture = (name.size() == 3 && starts_with_ci(name, 0, "src")) ||
-                           (name.size() == 10 && starts_with_ci(name, 0, "background"));
-      if (picture && !value.empty()) {
+      const std::optional<std::string> replaced = visit(tag, name, decode_references(value));
+      if (replaced) {
         out.append(page.substr(p, q - p));  // blanks and "=", not the quote
         out += '"';
-        out += to_url(decode_references(value));
+        out += *replaced;
         out += '"';
       } else {
         out.append(page.substr(p, after - p));
@@ -217,6 +224,86 @@ std::string rewrite_pictures(std::string_view page,
       i = end;
     }
   }
+  return out;
+}
+
+}  // namespace
+
+std::string rewrite_pictures(std::string_view page,
+                             const std::function<std::string(std::string_view)>& to_url) {
+  return rewrite_attributes(page, [&](std::string_view, std::string_view name,
+                                      const std::string& value) -> std::optional<std::string> {
+    const bool picture = (name.size() == 3 && starts_with_ci(name, 0, "src")) ||
+                         (name.size() == 10 && starts_with_ci(name, 0, "background"));
+    if (!picture || value.empty()) return std::nullopt;
+    return to_url(value);
+  });
+}
+
+PageLinks page_links(std::string_view page) {
+  PageLinks links;
+  rewrite_attributes(page, [&](std::string_view tag, std::string_view name,
+                               const std::string& value) -> std::optional<std::string> {
+    if ((tag == "a" || tag == "area") && name.size() == 4 && starts_with_ci(name, 0, "href")) {
+      links.hrefs.push_back(value);
+    } else if (tag == "body" && name.size() == 5 && starts_with_ci(name, 0, "vlink")) {
+      links.vlink = value;
+    }
+    return std::nullopt;
+  });
+  return links;
+}
+
+std::string visited_links_style(const std::vector<std::string>& visited_hrefs,
+                                const std::optional<std::string>& vlink) {
+  if (visited_hrefs.empty()) return {};
+  std::string colour = "#800080";
+  if (vlink) {
+    // A colour as the page wrote it: letters, digits and "#" only.
+    colour.clear();
+    for (char c : *vlink) {
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '#') colour += c;
+    }
+    if (colour.empty()) return {};
+  }
+  std::string css = "<style>";
+  for (std::size_t i = 0; i < visited_hrefs.size(); ++i) {
+    css += i == 0 ? "" : ",";
+    css += "a[href=\"";
+    for (char c : visited_hrefs[i]) {
+      const auto u = static_cast<unsigned char>(c);
+      if (c == '"' || c == '\\') {
+        css += '\\';
+        css += c;
+      } else if (u < 0x20 || c == '<' || c == '>') {
+        static constexpr char kHex[] = "0123456789abcdef";
+        css += '\\';
+        css += kHex[u >> 4];
+        css += kHex[u & 15];
+        css += ' ';
+      } else {
+        css += c;
+      }
+    }
+    css += "\"]";
+  }
+  css += "{color:" + colour + "}</style>";
+  return css;
+}
+
+std::string insert_at_start(std::string_view page, std::string_view text) {
+  // After a leading <!DOCTYPE ...>, which must stay first (or the page changes its mode).
+  std::size_t at = 0;
+  while (at < page.size() && is_space(page[at])) ++at;
+  if (starts_with_ci(page, at, "<!doctype")) {
+    const std::size_t end = page.find('>', at);
+    at = end == std::string_view::npos ? page.size() : end + 1;
+  } else {
+    at = 0;
+  }
+  std::string out(page.substr(0, at));
+  out += text;
+  out += page.substr(at);
   return out;
 }
 

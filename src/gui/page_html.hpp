@@ -12,8 +12,10 @@
 //   ("/" is encoded too: the path after "cdmenu-file:///" is one opaque piece.)
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cdmenu::gui {
 
@@ -31,6 +33,23 @@ bool program_path_of_url(std::string_view url, std::string& program_path);
 // and the contents of <script>, <style>, <textarea>, <xmp> and <plaintext> are left alone.
 std::string rewrite_pictures(std::string_view page,
                              const std::function<std::string(std::string_view)>& to_url);
+
+// What the view needs of a page's links: the href of every <a> and <area>, as written
+// (character references decoded), and the vlink colour of its <body>, if any.
+struct PageLinks {
+  std::vector<std::string> hrefs;
+  std::optional<std::string> vlink;
+};
+PageLinks page_links(std::string_view page);
+
+// Visited links (Part 4.1: the view marks the files it has followed itself): a <style>
+// element that colours the links with these hrefs in the visited colour, the page's vlink
+// or else #800080; "" when there are none. Links are matched by their href as written.
+std::string visited_links_style(const std::vector<std::string>& visited_hrefs,
+                                const std::optional<std::string>& vlink);
+
+// The page with the text put first (after a leading <!DOCTYPE>, which must stay first).
+std::string insert_at_start(std::string_view page, std::string_view text);
 
 // The page shown for a picture followed as a link: the picture alone.
 std::string picture_page(std::string_view picture_url);

@@ -19,11 +19,26 @@ namespace {
 
 const platform::DiscFs* g_disc = nullptr;
 
+// The page as the view shows it: pictures by the path rules, the links to files the view
+// has followed in the visited colour, Unicode.
 std::string page_for_view(const std::string& page_cp1250, const std::string& server_root,
-                          const std::string& base) {
-  const std::string rewritten = rewrite_pictures(page_cp1250, [&](std::string_view ref) {
+                          const std::string& base,
+                          const std::set<std::string>* visited_files = nullptr) {
+  std::string rewritten = rewrite_pictures(page_cp1250, [&](std::string_view ref) {
     return url_of_program_path(pages::resolve_page_path(ref, server_root, base));
   });
+  if (visited_files != nullptr && !visited_files->empty()) {
+    const PageLinks links = page_links(page_cp1250);
+    std::vector<std::string> visited;
+    for (const std::string& href : links.hrefs) {
+      const pages::FollowKindResult follow = pages::follows(href);
+      if (follow.kind != pages::PageFollow::HtmlFile) continue;
+      const std::string file = pages::resolve_page_path(follow.target, server_root, base);
+      if (visited_files->count(text::upper(file)) != 0) visited.push_back(href);
+    }
+    const std::string style = visited_links_style(visited, links.vlink);
+    if (!style.empty()) rewritten = insert_at_start(rewritten, style);
+  }
   return text::to_utf8(rewritten);
 }
 
@@ -408,12 +423,18 @@ void PageView::prewarm() {
 
 void PageView::load_page(const std::string& page, const std::string& base) {
   // Relative references resolve in the base name's folder (pages::resolve_page_path).
-  load_html(page_for_view(page, server_root_, base), base);
+  load_html(page_for_view(page, server_root_, base, &visited_), base);
+}
+
+void PageView::follow_file(const std::string& program_path) {
+  const std::string bytes = disc_.read_file(program_path);  // FileOpenError
+  visited_.insert(text::upper(program_path));
+  load_html(page_for_view(bytes, server_root_, program_path, &visited_), program_path);
 }
 
 void PageView::load_file(const std::string& program_path) {
   const std::string bytes = disc_.read_file(program_path);  // FileOpenError
-  load_html(page_for_view(bytes, server_root_, program_path), program_path);
+  load_html(page_for_view(bytes, server_root_, program_path, &visited_), program_path);
 }
 
 void PageView::show_picture(const std::string& program_path) {

@@ -64,6 +64,9 @@ class PageView {
   void load_page(const std::string& page, const std::string& base);
   // The file (a program path) replaces the page; FileOpenError when it cannot be read.
   void load_file(const std::string& program_path);
+  // The same for a link the view follows itself: the file counts as visited from now on, and
+  // links to it show in the visited colour (Part 4.1).
+  void follow_file(const std::string& program_path);
   // The picture (a program path) alone as the page.
   void show_picture(const std::string& program_path);
   void scroll_to_anchor(const std::string& name);
@@ -99,6 +102,7 @@ class PageView {
   std::string server_root_;
   std::string selection_;
   bool no_select_ = false;
+  std::set<std::string> visited_;  // files followed, as upper-case program paths
   std::set<std::string> issued_;  // base URLs of our loads whose page has not come yet
   std::string last_uri_;          // the base URL of the last load, until it has shown
   unsigned long loads_ = 0;

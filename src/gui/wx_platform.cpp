@@ -232,7 +232,7 @@ void WxPlatform::follow_link(const app::Follow& follow) {
       view.scroll_to_anchor(follow.target);
       break;
     case app::FollowKind::HtmlFile:
-      view.load_file(follow.target);
+      view.follow_file(follow.target);
       break;
     case app::FollowKind::Picture:
       view.show_picture(follow.target);

@@ -84,6 +84,33 @@ TEST(RewritePictures, ByThePathRules) {
   EXPECT_EQ(path, pages::resolve_page_path("obrazek.gif", root, "/media/cd\\cdmenu\\pomoc.html"));
 }
 
+TEST(PageLinks, HrefsAsWrittenAndTheBodysVisitedColour) {
+  const PageLinks links = page_links(
+      "<body VLINK=\"#ff00ff\"><a href=\"redakcja.html\">r</a> <A HREF='x:powrot'>p</A>"
+      "<map><area href=\"a&amp;b.htm\"></map><link href=\"s.css\"><img src=\"a.gif\">");
+  EXPECT_EQ(links.hrefs, (std::vector<std::string>{"redakcja.html", "x:powrot", "a&b.htm"}));
+  ASSERT_TRUE(links.vlink);
+  EXPECT_EQ(*links.vlink, "#ff00ff");
+  EXPECT_FALSE(page_links("<body><a name=top>").vlink);
+}
+
+TEST(VisitedLinksStyle, ColoursTheLinksByTheirHref) {
+  EXPECT_EQ(visited_links_style({}, std::nullopt), "");
+  EXPECT_EQ(visited_links_style({"redakcja.html", "a\\b \"c\".htm"}, std::nullopt),
+            "<style>a[href=\"redakcja.html\"],a[href=\"a\\\\b \\\"c\\\".htm\"]"
+            "{color:#800080}</style>");
+  EXPECT_EQ(visited_links_style({"x.html"}, std::string("#00ff00")),
+            "<style>a[href=\"x.html\"]{color:#00ff00}</style>");
+  // Nothing of the page's own text can close the style element.
+  EXPECT_EQ(visited_links_style({"</style><b>.html"}, std::nullopt).find("</style><b>"),
+            std::string::npos);
+}
+
+TEST(InsertAtStart, AfterTheDoctype) {
+  EXPECT_EQ(insert_at_start("<html>x", "<style></style>"), "<style></style><html>x");
+  EXPECT_EQ(insert_at_start("  <!DOCTYPE html>\n<html>", "S"), "  <!DOCTYPE html>S\n<html>");
+}
+
 TEST(PicturePage, ThePictureAlone) {
   EXPECT_EQ(picture_page("cdmenu-file:///x.gif"),
             "<html><body><img src=\"cdmenu-file:///x.gif\"></body></html>");
