@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    cdmenu::search::parse_archive_form(cdmenu::fuzz::split(cdmenu::fuzz::as_text(data, size), '\n'));
+    cdmenu::search::parse_archive_form(
+        cdmenu::fuzz::split(cdmenu::fuzz::as_text(data, size), '\n'));
   } catch (const cdmenu::Error&) {
     // A status or issue that is not an integer is a ConversionError: expected.
   }

@@ -1,10 +1,11 @@
 // The tester's reading of a program's requirements: the first byte is the locale's decimal
 // separator, the rest the `wymagania` text.
+#include "tester/requirements.hpp"
+
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz_support.hpp"
-#include "tester/requirements.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

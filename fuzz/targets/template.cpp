@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input = cdmenu::fuzz::as_text(data, size);
   const std::size_t line_end = input.find('\n');
-  const std::string_view values_line = line_end == std::string_view::npos ? input : input.substr(0, line_end);
+  const std::string_view values_line =
+      line_end == std::string_view::npos ? input : input.substr(0, line_end);
   const std::string_view template_text =
       line_end == std::string_view::npos ? std::string_view() : input.substr(line_end + 1);
 

@@ -76,7 +76,9 @@ struct BadDisc {
   std::function<void(const ReplayResult& result)> check;
 };
 
-void PrintTo(const BadDisc& disc, std::ostream* out) { *out << disc.name; }
+void PrintTo(const BadDisc& disc, std::ostream* out) {
+  *out << disc.name;
+}
 
 // The start of the program fails with an error box that names the file.
 std::function<void(const ReplayResult&)> start_fails_naming(std::string disc_path) {
@@ -95,14 +97,16 @@ std::vector<BadDisc> bad_discs() {
   std::vector<BadDisc> discs;
 
   // Every file the start reads, missing in turn.
-  for (const char* file : {"przycisk.bmp", "przyciskszary.bmp", "przycisk_alfa.bmp", "dprzycisk.bmp",
-                           "dprzycisk_alfa.bmp", "logo.bmp", "licencje.txt", "start.tmpl"}) {
+  for (const char* file :
+       {"przycisk.bmp", "przyciskszary.bmp", "przycisk_alfa.bmp", "dprzycisk.bmp",
+        "dprzycisk_alfa.bmp", "logo.bmp", "licencje.txt", "start.tmpl"}) {
     discs.push_back({std::string("missing ") + file,
                      [file](const fs::path& disc) { fs::remove(disc / "cdmenu" / file); },
                      kStartAndClose, start_fails_naming(std::string("cdmenu\\") + file)});
   }
   discs.push_back({"missing index.xml", [](const fs::path& disc) { fs::remove(disc / kIndex); },
-                   kStartAndClose, [](const ReplayResult& result) {
+                   kStartAndClose,
+                   [](const ReplayResult& result) {
                      EXPECT_EQ(result.exit_status, 0);
                      EXPECT_TRUE(result.has_line_containing(
                          "{\"message\": \"Nie znalazłem pliku cdmenu\\\\index.xml\"}"));
@@ -111,7 +115,8 @@ std::vector<BadDisc> bad_discs() {
                    }});
   discs.push_back({"missing font",
                    [](const fs::path& disc) { fs::remove(disc / "cdmenu/MyriadPro-BoldCond.otf"); },
-                   kStartAndClose, [](const ReplayResult& result) {
+                   kStartAndClose,
+                   [](const ReplayResult& result) {
                      EXPECT_EQ(result.exit_status, 0);
                      EXPECT_TRUE(result.has_line_containing(
                          "{\"message\": \"Nie mogłem załadować czcionki\"}"));
@@ -119,7 +124,8 @@ std::vector<BadDisc> bad_discs() {
                    }});
   discs.push_back({"missing archive index",
                    [](const fs::path& disc) { fs::remove(disc / "cdmenu/archiwum/index.d"); },
-                   kStartAndClose, [](const ReplayResult& result) {
+                   kStartAndClose,
+                   [](const ReplayResult& result) {
                      EXPECT_EQ(result.exit_status, 0);
                      EXPECT_EQ(result.count_lines_starting("{\"message\":"), 0u);
                      EXPECT_EQ(result.count_lines_starting("{\"error\":"), 0u);
@@ -151,8 +157,9 @@ std::vector<BadDisc> bad_discs() {
                      EXPECT_TRUE(result.has_line_containing(
                          "{\"message\": \"Nie mogłem załadować czcionki\"}"));
                    }});
-  discs.push_back({"no cdmenu folder", [](const fs::path& disc) { fs::remove_all(disc / "cdmenu"); },
-                   kStartAndClose, start_fails_naming("cdmenu\\przycisk.bmp")});
+  discs.push_back({"no cdmenu folder",
+                   [](const fs::path& disc) { fs::remove_all(disc / "cdmenu"); }, kStartAndClose,
+                   start_fails_naming("cdmenu\\przycisk.bmp")});
 
   // Catalogues that cannot be read end the start with the reader's error.
   const auto catalogue_refused = [](const ReplayResult& result) {
@@ -188,16 +195,19 @@ std::vector<BadDisc> bad_discs() {
                    kStartAndClose, catalogue_refused});
   discs.push_back({"catalogue nested a million deep",
                    [](const fs::path& disc) {
-                     write_whole(disc / kIndex, repeat("<grupa>", 1'000'000) + repeat("</grupa>", 1'000'000));
+                     write_whole(disc / kIndex,
+                                 repeat("<grupa>", 1'000'000) + repeat("</grupa>", 1'000'000));
                    },
                    kStartAndClose, catalogue_refused});
   discs.push_back({"catalogue with an attribute of 100 MB",
                    [](const fs::path& disc) {
-                     write_whole(disc / kIndex, "<katalog wydanie=\"CD\"><grupa nazwa=\"" +
-                                                    repeat("Narzedzia ", 10'000'000) +
-                                                    "\" kolor=\"255\"><program nazwa=\"A\"/></grupa></katalog>");
+                     write_whole(disc / kIndex,
+                                 "<katalog wydanie=\"CD\"><grupa nazwa=\"" +
+                                     repeat("Narzedzia ", 10'000'000) +
+                                     "\" kolor=\"255\"><program nazwa=\"A\"/></grupa></katalog>");
                    },
-                   "start\npress bar\nclose\n", [](const ReplayResult& result) {
+                   "start\npress bar\nclose\n",
+                   [](const ReplayResult& result) {
                      EXPECT_EQ(result.exit_status, 0);
                      EXPECT_EQ(result.count_lines_starting("{\"error\":"), 0u);
                      EXPECT_EQ(result.state_number("categories"), 1);
@@ -210,7 +220,8 @@ std::vector<BadDisc> bad_discs() {
                      for (int i = 0; i < 100'000; ++i) text += "%m" + std::to_string(i) + " ";
                      write_whole(disc / "cdmenu/start.tmpl", text);
                    },
-                   "start\npress home_label\nclose\n", [](const ReplayResult& result) {
+                   "start\npress home_label\nclose\n",
+                   [](const ReplayResult& result) {
                      EXPECT_EQ(result.exit_status, 0);
                      EXPECT_EQ(result.count_lines_starting("{\"error\":"), 0u);
                      EXPECT_GE(result.count_lines_starting("{\"page\":"), 2u);
@@ -229,12 +240,14 @@ std::vector<BadDisc> bad_discs() {
                    kStartAndClose, start_fails_naming("cdmenu\\dprzycisk.bmp")});
   discs.push_back({"skin picture claiming 100000 x 100000",
                    [](const fs::path& disc) {
-                     write_whole(disc / "cdmenu/przyciskszary.bmp", bmp_header(100'000, 100'000, repeat("\x80", 4096)));
+                     write_whole(disc / "cdmenu/przyciskszary.bmp",
+                                 bmp_header(100'000, 100'000, repeat("\x80", 4096)));
                    },
                    kStartAndClose, start_fails_naming("cdmenu\\przyciskszary.bmp")});
   discs.push_back({"logo claiming 100000 x 100000",
                    [](const fs::path& disc) {
-                     write_whole(disc / "cdmenu/logo.bmp", bmp_header(100'000, -100'000, repeat("\x80", 4096)));
+                     write_whole(disc / "cdmenu/logo.bmp",
+                                 bmp_header(100'000, -100'000, repeat("\x80", 4096)));
                    },
                    kStartAndClose, start_fails_naming("cdmenu\\logo.bmp")});
 
@@ -250,8 +263,9 @@ std::vector<BadDisc> bad_discs() {
   };
   discs.push_back({"skin pictures of 1 x 1",
                    [](const fs::path& disc) {
-                     for (const char* file : {"przycisk.bmp", "przyciskszary.bmp", "przycisk_alfa.bmp",
-                                              "dprzycisk.bmp", "dprzycisk_alfa.bmp", "logo.bmp"}) {
+                     for (const char* file :
+                          {"przycisk.bmp", "przyciskszary.bmp", "przycisk_alfa.bmp",
+                           "dprzycisk.bmp", "dprzycisk_alfa.bmp", "logo.bmp"}) {
                        write_whole(disc / "cdmenu" / file, bmp_picture(1, 1));
                      }
                    },
@@ -268,21 +282,23 @@ std::vector<BadDisc> bad_discs() {
 
   // An archive index of 10,000 issues whose catalogues are all missing: none is offered, and
   // a search of all issues reports each missing file and finds nothing.
-  discs.push_back({"archive index of 10,000 missing issues",
-                   [](const fs::path& disc) {
-                     std::string index;
-                     for (int i = 0; i < 10'000; ++i) index += "CD " + std::to_string(i) + ";brak" + std::to_string(i) + "\r\n";
-                     write_whole(disc / "cdmenu/archiwum/index.d", index);
-                   },
-                   "start\npress archi_label\nsubmit skanuj_archiwum\tnazwa=*\tstatus=0\twydanie=0\nclose\n",
-                   [](const ReplayResult& result) {
-                     EXPECT_EQ(result.exit_status, 0);
-                     EXPECT_TRUE(result.control_visible("archi_label"));
-                     EXPECT_EQ(result.count_lines_starting("{\"error\":"), 0u);
-                     EXPECT_TRUE(result.has_line_containing("cdmenu\\\\archiwum\\\\brak0.xml"));
-                     EXPECT_TRUE(result.has_line_containing("cdmenu\\\\archiwum\\\\brak9999.xml"));
-                     EXPECT_EQ(result.count_lines_starting("{\"message\": \"Nie znalazłem pliku"), 10'000u);
-                   }});
+  discs.push_back(
+      {"archive index of 10,000 missing issues",
+       [](const fs::path& disc) {
+         std::string index;
+         for (int i = 0; i < 10'000; ++i)
+           index += "CD " + std::to_string(i) + ";brak" + std::to_string(i) + "\r\n";
+         write_whole(disc / "cdmenu/archiwum/index.d", index);
+       },
+       "start\npress archi_label\nsubmit skanuj_archiwum\tnazwa=*\tstatus=0\twydanie=0\nclose\n",
+       [](const ReplayResult& result) {
+         EXPECT_EQ(result.exit_status, 0);
+         EXPECT_TRUE(result.control_visible("archi_label"));
+         EXPECT_EQ(result.count_lines_starting("{\"error\":"), 0u);
+         EXPECT_TRUE(result.has_line_containing("cdmenu\\\\archiwum\\\\brak0.xml"));
+         EXPECT_TRUE(result.has_line_containing("cdmenu\\\\archiwum\\\\brak9999.xml"));
+         EXPECT_EQ(result.count_lines_starting("{\"message\": \"Nie znalazłem pliku"), 10'000u);
+       }});
 
   // Links with numbers of 10,000 digits and negative indices.
   const std::string digits = repeat("1234567890", 1'000);
@@ -295,11 +311,14 @@ std::vector<BadDisc> bad_discs() {
   };
   const std::string not_integer = "' nie jest prawidłową wartością całkowitą";
   discs.push_back({"category number of 10,000 digits", [](const fs::path&) {},
-                   "start\nlink x:element" + digits + "_0\nclose\n", one_error_with(digits + not_integer)});
+                   "start\nlink x:element" + digits + "_0\nclose\n",
+                   one_error_with(digits + not_integer)});
   discs.push_back({"program number of 10,000 digits", [](const fs::path&) {},
-                   "start\nlink x:element0_" + digits + "\nclose\n", one_error_with(digits + not_integer)});
+                   "start\nlink x:element0_" + digits + "\nclose\n",
+                   one_error_with(digits + not_integer)});
   discs.push_back({"issue number of 10,000 digits", [](const fs::path&) {},
-                   "start\nlink x:archelement" + digits + "_0_0\nclose\n", one_error_with(digits + not_integer)});
+                   "start\nlink x:archelement" + digits + "_0_0\nclose\n",
+                   one_error_with(digits + not_integer)});
   // A program of the current issue out of range shows nothing and reports nothing: only the
   // switch from the start page to the category layout shows category 0's first program.
   const auto nothing_but_the_layout_switch = [](long category, long program) {
@@ -312,20 +331,24 @@ std::vector<BadDisc> bad_discs() {
       EXPECT_EQ(result.state_number("current_element"), program);
     };
   };
-  discs.push_back({"negative category", [](const fs::path&) {}, "start\nlink x:element-1_0\nclose\n",
-                   nothing_but_the_layout_switch(-1, 0)});
+  discs.push_back({"negative category", [](const fs::path&) {},
+                   "start\nlink x:element-1_0\nclose\n", nothing_but_the_layout_switch(-1, 0)});
   discs.push_back({"negative program", [](const fs::path&) {}, "start\nlink x:element0_-1\nclose\n",
                    nothing_but_the_layout_switch(0, -1)});
   discs.push_back({"category beyond the catalogue", [](const fs::path&) {},
-                   "start\nlink x:element2147483647_0\nclose\n", nothing_but_the_layout_switch(2147483647, 0)});
+                   "start\nlink x:element2147483647_0\nclose\n",
+                   nothing_but_the_layout_switch(2147483647, 0)});
   // In a past issue, the issue and the category are taken from their lists: out of range, they
   // are the list-index error.
-  discs.push_back({"negative issue", [](const fs::path&) {}, "start\nlink x:archelement-2_0_0\nclose\n",
+  discs.push_back({"negative issue", [](const fs::path&) {},
+                   "start\nlink x:archelement-2_0_0\nclose\n",
                    one_error_with("Indeks listy poza zakresem (-2)")});
   discs.push_back({"negative category of a past issue", [](const fs::path&) {},
-                   "start\nlink x:archelement1_-1_0\nclose\n", one_error_with("Indeks listy poza zakresem (-1)")});
+                   "start\nlink x:archelement1_-1_0\nclose\n",
+                   one_error_with("Indeks listy poza zakresem (-1)")});
   discs.push_back({"negative program of a past issue", [](const fs::path&) {},
-                   "start\nlink x:archelement1_0_-1\nclose\n", [](const ReplayResult& result) {
+                   "start\nlink x:archelement1_0_-1\nclose\n",
+                   [](const ReplayResult& result) {
                      EXPECT_EQ(result.exit_status, 0);
                      EXPECT_EQ(result.count_lines_starting("{\"error\":"), 0u);
                      EXPECT_EQ(result.state_number("archive_issue"), 1);

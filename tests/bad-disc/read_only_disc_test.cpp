@@ -29,8 +29,10 @@ std::map<std::string, EntryState> snapshot(const fs::path& root) {
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     struct stat info {};
     if (::lstat(entry.path().c_str(), &info) != 0) throw std::runtime_error("lstat failed");
-    EntryState state{entry.symlink_status().type(), {},
-                     info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec, info.st_mode};
+    EntryState state{entry.symlink_status().type(),
+                     {},
+                     info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
+                     info.st_mode};
     if (entry.is_regular_file()) state.content = read_whole(entry.path());
     entries.emplace(fs::relative(entry.path(), root).string(), std::move(state));
   }
@@ -39,7 +41,8 @@ std::map<std::string, EntryState> snapshot(const fs::path& root) {
 
 void make_read_only(const fs::path& root) {
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    fs::permissions(entry.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(entry.path(),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
   }
   fs::permissions(root, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
@@ -55,7 +58,8 @@ constexpr std::string_view kWholeReplay =
     "scroll 3\nresize 1024 768\nmove logo\nmove page\nmove form\n"
     "enter home_label\nleave home_label\n"
     "link x:dalej\nlink x:element1_0\nlink programy\\edytor\\setup.exe\n"
-    "link x:folder_programy\\edytor\\setup.exe\nlink x:sysinfo_1024;XP;500 MHz;128 MB\npress Button1\n"
+    "link x:folder_programy\\edytor\\setup.exe\nlink x:sysinfo_1024;XP;500 MHz;128 MB\npress "
+    "Button1\n"
     "link programy\\edytor\\ekran1.jpg\nlink http://example.com/\n"
     "type edytor\nlicence 0\npress szukaj_button\ntype\nlicence -1 freeware\npress szukaj_button\n"
     "press archi_label\nsubmit skanuj_archiwum\tnazwa=*\tstatus=0\twydanie=0\topis=on\n"
@@ -72,10 +76,11 @@ TEST(ReadOnlyDisc, AWholeReplayWritesNothing) {
   make_read_only(disc);
   const auto before = snapshot(disc);
 
-  const ReplayResult result = run_replay(disc, kWholeReplay, folder.root(), {},
-                                         {"HOME=" + home.string(), "XDG_CACHE_HOME=" + (home / ".cache").string(),
-                                          "XDG_CONFIG_HOME=" + (home / ".config").string(),
-                                          "XDG_DATA_HOME=" + (home / ".local/share").string()});
+  const ReplayResult result =
+      run_replay(disc, kWholeReplay, folder.root(), {},
+                 {"HOME=" + home.string(), "XDG_CACHE_HOME=" + (home / ".cache").string(),
+                  "XDG_CONFIG_HOME=" + (home / ".config").string(),
+                  "XDG_DATA_HOME=" + (home / ".local/share").string()});
   ASSERT_FALSE(result.timed_out) << result.describe();
   ASSERT_EQ(result.signal, 0) << result.describe();
   ASSERT_EQ(result.exit_status, 0) << result.describe();

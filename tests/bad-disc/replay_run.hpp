@@ -160,8 +160,7 @@ inline ReplayResult run_replay(const std::filesystem::path& disc, std::string_vi
   const bool bound_address_space = !kAddressSanitizer && other_tool == nullptr;
   // Under LeakSanitizer, fontconfig's configuration, kept for the whole process, is not a leak
   // of the program's.
-  const std::string leak_options =
-      "LSAN_OPTIONS=suppressions=" CDMENU_SOURCE_DIR "/fuzz/lsan.supp";
+  const std::string leak_options = "LSAN_OPTIONS=suppressions=" CDMENU_SOURCE_DIR "/fuzz/lsan.supp";
 
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
