@@ -195,7 +195,6 @@ void MainFrame::create_controls() {
 void MainFrame::bind_events() {
   Bind(wxEVT_SIZE, &MainFrame::on_size, this);
   Bind(wxEVT_CLOSE_WINDOW, &MainFrame::on_close, this);
-  Bind(wxEVT_MOTION, [this](wxMouseEvent&) { handle([](app::TForm1& f) { f.FormMouseMove(); }); });
 
   // Presses: any button, a double click counting as a second press (as VCL's OnMouseDown).
   auto on_press = [](wxWindow* w, auto handler) {
@@ -208,22 +207,31 @@ void MainFrame::bind_events() {
     }
   };
 
-  control(Control::logos)->Bind(wxEVT_MOTION, [this](wxMouseEvent&) {
-    handle([](app::TForm1& f) { f.logosMouseMove(); });
-  });
-  control(Control::menukategorii)->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+  // Pointer moves; entering a window counts as a move to where the pointer entered, as
+  // Windows sends its controls (X sends only the crossing when the pointer jumps in).
+  auto on_move = [](wxWindow* w, auto handler) {
+    for (auto type : {wxEVT_MOTION, wxEVT_ENTER_WINDOW}) {
+      w->Bind(type, [handler](wxMouseEvent& e) {
+        handler(e);
+        e.Skip();
+      });
+    }
+  };
+  on_move(this, [this](wxMouseEvent&) { handle([](app::TForm1& f) { f.FormMouseMove(); }); });
+  on_move(control(Control::logos),
+          [this](wxMouseEvent&) { handle([](app::TForm1& f) { f.logosMouseMove(); }); });
+  on_move(control(Control::menukategorii), [this](wxMouseEvent& e) {
     handle([&](app::TForm1& f) { f.menukategoriiMouseMove(e.GetX(), e.GetY()); });
   });
   on_press(control(Control::menukategorii),
            [this](wxMouseEvent&) { handle([](app::TForm1& f) { f.menukategoriiMouseDown(); }); });
-  control(Control::menupanel)->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+  on_move(control(Control::menupanel), [this](wxMouseEvent& e) {
     handle([&](app::TForm1& f) { f.menupanelMouseMove(e.GetX(), e.GetY()); });
   });
   on_press(control(Control::menupanel),
            [this](wxMouseEvent&) { handle([](app::TForm1& f) { f.menupanelMouseDown(); }); });
-  control(Control::tytulowypanel)->Bind(wxEVT_MOTION, [this](wxMouseEvent&) {
-    handle([](app::TForm1& f) { f.tytulowypanelMouseMove(); });
-  });
+  on_move(control(Control::tytulowypanel),
+          [this](wxMouseEvent&) { handle([](app::TForm1& f) { f.tytulowypanelMouseMove(); }); });
   on_press(control(Control::tytulowypanel), [this](wxMouseEvent& e) {
     handle([&](app::TForm1& f) { f.tytulowypanelMouseDown(e.GetX(), e.GetY()); });
   });

@@ -231,26 +231,30 @@ std::string rewrite_attributes(std::string_view page, const AttributeVisitor& vi
 
 std::string rewrite_pictures(std::string_view page,
                              const std::function<std::string(std::string_view)>& to_url) {
-  return rewrite_attributes(page, [&](std::string_view, std::string_view name,
-                                      const std::string& value) -> std::optional<std::string> {
-    const bool picture = (name.size() == 3 && starts_with_ci(name, 0, "src")) ||
-                         (name.size() == 10 && starts_with_ci(name, 0, "background"));
-    if (!picture || value.empty()) return std::nullopt;
-    return to_url(value);
-  });
+  return rewrite_attributes(page,
+                            [&](std::string_view, std::string_view name,
+                                const std::string& value) -> std::optional<std::string> {
+                              const bool picture =
+                                  (name.size() == 3 && starts_with_ci(name, 0, "src")) ||
+                                  (name.size() == 10 && starts_with_ci(name, 0, "background"));
+                              if (!picture || value.empty()) return std::nullopt;
+                              return to_url(value);
+                            });
 }
 
 PageLinks page_links(std::string_view page) {
   PageLinks links;
-  rewrite_attributes(page, [&](std::string_view tag, std::string_view name,
-                               const std::string& value) -> std::optional<std::string> {
-    if ((tag == "a" || tag == "area") && name.size() == 4 && starts_with_ci(name, 0, "href")) {
-      links.hrefs.push_back(value);
-    } else if (tag == "body" && name.size() == 5 && starts_with_ci(name, 0, "vlink")) {
-      links.vlink = value;
-    }
-    return std::nullopt;
-  });
+  rewrite_attributes(
+      page,
+      [&](std::string_view tag, std::string_view name,
+          const std::string& value) -> std::optional<std::string> {
+        if ((tag == "a" || tag == "area") && name.size() == 4 && starts_with_ci(name, 0, "href")) {
+          links.hrefs.push_back(value);
+        } else if (tag == "body" && name.size() == 5 && starts_with_ci(name, 0, "vlink")) {
+          links.vlink = value;
+        }
+        return std::nullopt;
+      });
   return links;
 }
 

@@ -298,6 +298,13 @@ struct PageView::Callbacks {
     return FALSE;
   }
 
+  // Entering the view counts as a move (X sends only the crossing when the pointer jumps in).
+  static gboolean enter(GtkWidget*, GdkEventCrossing*, gpointer data) {
+    auto* self = static_cast<PageView*>(data);
+    if (self->events_.mouse_move) self->events_.mouse_move();
+    return FALSE;
+  }
+
   static GtkWidget* create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
     return nullptr;  // no new windows
   }
@@ -391,6 +398,8 @@ PageView::PageView(PageViewKind kind, const platform::DiscFs& disc, PageEvents e
   g_signal_connect(view_, "script-dialog", G_CALLBACK(Callbacks::script_dialog), this);
   gtk_widget_add_events(GTK_WIDGET(view_), GDK_POINTER_MOTION_MASK);
   g_signal_connect(view_, "motion-notify-event", G_CALLBACK(Callbacks::motion), this);
+  gtk_widget_add_events(GTK_WIDGET(view_), GDK_ENTER_NOTIFY_MASK);
+  g_signal_connect(view_, "enter-notify-event", G_CALLBACK(Callbacks::enter), this);
   if (info) set_no_select(true);  // Part 4.1: selection off when the window opens
 }
 

@@ -103,8 +103,8 @@ class PageView {
   std::string selection_;
   bool no_select_ = false;
   std::set<std::string> visited_;  // files followed, as upper-case program paths
-  std::set<std::string> issued_;  // base URLs of our loads whose page has not come yet
-  std::string last_uri_;          // the base URL of the last load, until it has shown
+  std::set<std::string> issued_;   // base URLs of our loads whose page has not come yet
+  std::string last_uri_;           // the base URL of the last load, until it has shown
   unsigned long loads_ = 0;
   int pending_position_ = -1;
   struct StyleSheets;
