@@ -52,18 +52,29 @@ class App : public wxApp {
       disc_ = std::make_unique<platform::DiscFs>(cd_root_);
       // The page view first, and its web engine started at once: the engine's processes
       // start (they take the longest) while the window and its first page are built.
-      auto page_view = std::make_unique<PageView>(PageViewKind::Info, *disc_, PageEvents{});
-      page_view->prewarm();
-      frame_ = new MainFrame(*disc_, std::move(page_view));
+      page_view_ = std::make_unique<PageView>(PageViewKind::Info, *disc_, PageEvents{});
+      page_view_->prewarm();
+    } catch (const cdmenu::Error& e) {
+      return fail(e.text());
+    } catch (const std::exception& e) {
+      return fail(e.what());
+    }
+    if (!make_frame()) return false;
+    // The main window is built once the event loop runs, so that the engine's first steps
+    // (answered through the loop) are not held up by it.
+    CallAfter([this] { build(); });
+    return true;
+  }
+
+  bool make_frame() {
+    try {
+      frame_ = new MainFrame(*disc_, std::move(page_view_));
       platform_ = std::make_unique<WxPlatform>(*frame_, *disc_);
     } catch (const cdmenu::Error& e) {
       return fail(e.text());
     } catch (const std::exception& e) {
       return fail(e.what());
     }
-    // The main window is built once the event loop runs, so that the engine's first steps
-    // (answered through the loop) are not held up by it.
-    CallAfter([this] { build(); });
     return true;
   }
 
@@ -77,7 +88,7 @@ class App : public wxApp {
  private:
   // Part 1.1, construction of the main window; then it is shown.
   void build() {
-    if (built_) return;
+    if (built_ || frame_ == nullptr) return;
     built_ = true;
     try {
       form_ = std::make_unique<app::TForm1>(*platform_, cd_root_);
@@ -103,6 +114,7 @@ class App : public wxApp {
   }
 
   bool built_ = false;
+  std::unique_ptr<PageView> page_view_;
 
   std::string cd_root_;
   std::unique_ptr<platform::DiscFs> disc_;
