@@ -4,6 +4,9 @@
 #include "gfx/fonts.hpp"
 
 #include <ft2build.h>
+
+#include <climits>
+#include <filesystem>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
@@ -29,7 +32,9 @@
 // fontconfig 2.14 loses a few hundred bytes while it parses its configuration files, once
 // per process; LeakSanitizer would fail every program that draws text. This is the only
 // definition of the hook in the project: add further suppressions here.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
 #endif
 
 namespace cdmenu::gfx {
@@ -335,10 +340,14 @@ struct FontLibrary::Impl {
     sf.descent = static_cast<int>(ceil_scale(desc));
   }
 
+  // Held to the int range: a name of a hundred megabytes must not overflow the sum.
   int width_of(SizedFace& sf, std::string_view text) {
-    int w = 0;
-    for (unsigned char c : text) w += sf.glyph(c).advance;
-    return w;
+    std::int64_t w = 0;
+    for (unsigned char c : text) {
+      w += sf.glyph(c).advance;
+      if (w >= INT_MAX) return INT_MAX;
+    }
+    return static_cast<int>(w);
   }
 };
 
@@ -351,6 +360,9 @@ FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) {}
 FontLibrary::~FontLibrary() = default;
 
 bool FontLibrary::add_font_file(const std::string& family, const std::string& fs_path) {
+  // A folder or a device under the font's name is no font; reading it would throw.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(fs_path, error)) return false;
   std::ifstream in(fs_path, std::ios::binary);
   if (!in) return false;
   auto bytes = std::make_shared<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
@@ -411,8 +423,12 @@ int FontLibrary::descent(const Font& font) {
 int text_width(const Font& font, std::string_view cp1250) {
   return FontLibrary::instance().text_width(font, cp1250);
 }
-int text_height(const Font& font) { return FontLibrary::instance().text_height(font); }
-int ascent(const Font& font) { return FontLibrary::instance().ascent(font); }
+int text_height(const Font& font) {
+  return FontLibrary::instance().text_height(font);
+}
+int ascent(const Font& font) {
+  return FontLibrary::instance().ascent(font);
+}
 
 // ---- Bitmap32's text ---------------------------------------------------------------------------
 
@@ -420,7 +436,9 @@ int Bitmap32::text_width(std::string_view cp1250) const {
   return FontLibrary::instance().text_width(font_, cp1250);
 }
 
-int Bitmap32::text_height() const { return FontLibrary::instance().text_height(font_); }
+int Bitmap32::text_height() const {
+  return FontLibrary::instance().text_height(font_);
+}
 
 void Bitmap32::draw_text(int x, int y, std::string_view cp1250, Argb colour) {
   if (cp1250.empty() || empty()) return;
@@ -491,7 +509,8 @@ void Bitmap32::draw_text_antialiased(int x, int y, std::string_view cp1250, Argb
         if (!byte) continue;
         const int bx = gx + 8 * k;  // the drawing's x of the byte's first bit
         if (bx >= px0 && bx + 7 < px1 && (bx >> 4) == ((bx + 7) >> 4)) {
-          crow[(bx >> 4) - bi0] = static_cast<std::uint16_t>(crow[(bx >> 4) - bi0] + std::popcount(byte));
+          crow[(bx >> 4) - bi0] =
+              static_cast<std::uint16_t>(crow[(bx >> 4) - bi0] + std::popcount(byte));
           continue;
         }
         for (int b = 0; b < 8; ++b) {
