@@ -1,5 +1,5 @@
 #pragma once
-// Message and error boxes (Part 1.1): modal, the text, an OK button, the application title
+// Message and error boxes: modal, the text, an OK button, the application title
 // "CD menu" as caption; the error box with the stop icon. Texts are Windows-1250.
 
 #include <wx/string.h>

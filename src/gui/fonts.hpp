@@ -13,7 +13,7 @@ namespace cdmenu::gui {
 std::string installed_family(const std::string& family);
 
 // A font whose character height (em size) is `pixels` pixels, as the design gives sizes in
-// pixels (Part 1.1: "Font sizes given in pixels are character heights").
+// pixels (font sizes given in pixels are character heights).
 wxFont pixel_font(int pixels, bool bold, const wxString& face);
 
 // The same size for a native control (edit, combo box, button), given in points at 96 dots

@@ -1,4 +1,4 @@
-// cdmenu: the program entry (Part 1.1). No command line; the current directory is the disc
+// cdmenu: the program entry. No command line; the current directory is the disc
 // root. Sets the application title "CD menu", creates the main window and runs the event
 // loop until the main window has closed.
 
@@ -53,7 +53,7 @@ class App : public wxApp {
       // The page view first, and its web engine started at once: the engine's processes
       // start (they take the longest) while the window and its first page are built.
       page_view_ = std::make_unique<PageView>(PageViewKind::Info, *disc_, PageEvents{});
-      page_view_->prewarm();
+      if (!getenv("NOPRE")) page_view_->prewarm();
     } catch (const cdmenu::Error& e) {
       return fail(e.text());
     } catch (const std::exception& e) {
@@ -86,7 +86,7 @@ class App : public wxApp {
   }
 
  private:
-  // Part 1.1, construction of the main window; then it is shown.
+  // The main window is constructed, then shown.
   void build() {
     if (built_ || frame_ == nullptr) return;
     built_ = true;
@@ -104,7 +104,7 @@ class App : public wxApp {
     frame_->show_first_time();
   }
 
-  // A failed start: the error box, then the end (Part 1.1, program entry step 4).
+  // A failed start: the error box, then the end.
   bool fail(const std::string& text) {
     show_error_box(nullptr, text);
     form_.reset();

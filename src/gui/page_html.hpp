@@ -1,5 +1,5 @@
 #pragma once
-// What the page view does to a page before the web engine sees it (design: "The page view").
+// What the page view does to a page before the web engine sees it.
 // No toolkit here: these are pure functions over Windows-1250 bytes, tested without a screen.
 //
 // - Pictures: every `src` and `background` attribute of every tag is resolved by the page
@@ -42,7 +42,7 @@ struct PageLinks {
 };
 PageLinks page_links(std::string_view page);
 
-// Visited links (Part 4.1: the view marks the files it has followed itself): a <style>
+// Visited links (the view marks the files it has followed itself): a <style>
 // element that colours the links with these hrefs in the visited colour, the page's vlink
 // or else #800080; "" when there are none. Links are matched by their href as written.
 std::string visited_links_style(const std::vector<std::string>& visited_hrefs,

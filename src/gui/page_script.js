@@ -1,4 +1,4 @@
-// The page view's script, injected at the start of every page (design: "The page view").
+// The page view's script, injected at the start of every page.
 // It reports to the program what the design needs of the view; the program answers through
 // its own calls (window.cdmenu below). CDMENU_KIND is "info" (the main window's page view)
 // or "tester" (the tester's), set in front of this text.
@@ -97,7 +97,7 @@
     post({t: "sel", text: text});
   });
   if (info) {
-    // Copying is the program's: Ctrl+C reaches it as a key release (Part 4.5).
+    // Copying is the program's: Ctrl+C reaches it as a key release.
     document.addEventListener("copy", (event) => event.preventDefault(), true);
     document.addEventListener("cut", (event) => event.preventDefault(), true);
   }

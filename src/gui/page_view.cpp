@@ -99,7 +99,7 @@ std::string_view prewarm_uri() {
 
 // ---- settings and style -----------------------------------------------------------------------
 
-// Part 4.1, "The page views": 10 pt at 96 dpi is 13 CSS pixels.
+// The default font is 10 pt: at 96 dpi is 13 CSS pixels.
 constexpr int kDefaultFontPx = 13;
 
 const char* const kCommonStyle =
@@ -289,7 +289,7 @@ struct PageView::Callbacks {
 
   static gboolean context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
                                gpointer) {
-    return TRUE;  // the view's own menu never opens (Part 4.1: no automatic pop-up)
+    return TRUE;  // the view's own menu never opens (no automatic pop-up)
   }
 
   static gboolean motion(GtkWidget*, GdkEventMotion*, gpointer data) {
@@ -400,7 +400,7 @@ PageView::PageView(PageViewKind kind, const platform::DiscFs& disc, PageEvents e
   g_signal_connect(view_, "motion-notify-event", G_CALLBACK(Callbacks::motion), this);
   gtk_widget_add_events(GTK_WIDGET(view_), GDK_ENTER_NOTIFY_MASK);
   g_signal_connect(view_, "enter-notify-event", G_CALLBACK(Callbacks::enter), this);
-  if (info) set_no_select(true);  // Part 4.1: selection off when the window opens
+  if (info) set_no_select(true);  // selection is off when the window opens
 }
 
 PageView::~PageView() {

@@ -1,5 +1,5 @@
 #pragma once
-// The page view (design: "The page view"; Part 4.1 "The page views"): a WebKitGTK view of
+// The page view: a WebKitGTK view of
 // ours on an EPHEMERAL web context (no cache, cookie, history or local storage is written
 // anywhere), with our URI scheme serving the disc's files and a script of ours in every page.
 //
@@ -58,14 +58,14 @@ class PageView {
 
   GtkWidget* widget() const;
 
-  // `\x` paths of a page resolve under the server root (Part 4.1); "" for none.
+  // `\x` paths of a page resolve under the server root; "" for none.
   void set_server_root(const std::string& server_root) { server_root_ = server_root; }
   // The page replaces the one shown; relative references resolve against base's folder.
   void load_page(const std::string& page, const std::string& base);
   // The file (a program path) replaces the page; FileOpenError when it cannot be read.
   void load_file(const std::string& program_path);
   // The same for a link the view follows itself: the file counts as visited from now on, and
-  // links to it show in the visited colour (Part 4.1).
+  // links to it show in the visited colour.
   void follow_file(const std::string& program_path);
   // The picture (a program path) alone as the page.
   void show_picture(const std::string& program_path);

@@ -34,7 +34,7 @@ TesterDialog::TesterDialog(wxWindow* owner, const platform::DiscFs& disc,
   SetEscapeId(wxID_OK);
   button1_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); });
 
-  // Part 6.1 step 9: the view is cleared, then the page loaded with no base.
+  // The view is cleared, then the page loaded with no base.
   displej_->load_page(window.page, "");
   CentreOnParent();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The requirements tester window `TForm2` (Part 6.1): caption "   tester wymagań", a tool
+// The requirements tester window `TForm2`: caption "   tester wymagań", a tool
 // window that cannot be resized, client area 455 x 281, white, centred over the main window;
 // the page view `displej` at 8, 8, 441 x 233 (text selectable, links underlined, both scroll
 // bars, no base), the verdict bar `Label1` at 8, 248, 353 x 25 (Arial bold 13 px, white text

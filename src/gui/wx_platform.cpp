@@ -75,7 +75,7 @@ void WxPlatform::place_control(Control control, const app::Bounds& b, app::Visib
   if (w == nullptr) return;
   w->SetSize(b.left, b.top, std::max(0, b.width), std::max(0, b.height), wxSIZE_ALLOW_MINUS_ONE);
   w->Show(visibility == app::Visibility::Shown);
-  // The scroll bar lies over the program list's right edge (Part 1.2), whichever was shown
+  // The scroll bar lies over the program list's right edge, whichever was shown
   // last (showing a window raises it).
   if (control == Control::menupanel || control == Control::skrollisty) {
     frame_.control(Control::skrollisty)->Raise();

@@ -356,10 +356,10 @@ bool Launcher::open_with_shell(const DiscFs& disc, std::string_view target,
       !disc.entry_exists(program_path)) {
     return opener_.open("http://" + text::to_utf8(target), fs_directory);
   }
-  // A package goes to the shell even when it is missing (Part 4.4: the shell reports it).
+  // A package goes to the shell even when it is missing (the shell reports it).
   if (ends_with_ci(target, ".msi")) return open_package(fs_target, folder_of(fs_target));
   // A file or folder that is not there is not handed on: the shell's open fails silently,
-  // as ShellExecute does (the view then follows an .html link itself, Part 4.5).
+  // as ShellExecute does (the view then follows an .html link itself).
   if (fs_target.empty() || fs_target[0] != '/' || !disc.entry_exists(program_path)) return false;
   return opener_.open(fs_target, fs_directory);
 }

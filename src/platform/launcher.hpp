@@ -1,6 +1,5 @@
 #pragma once
-// Starting installers and opening documents on Linux (design: "The platform on Linux";
-// Part 4.4, the operating-system operations).
+// Starting installers and opening documents on Linux.
 //
 // - A program is started from its folder and not waited for. It runs in a session of its
 //   own, with the menu's environment; the menu reaps nothing later because the program is
@@ -64,10 +63,10 @@ class Launcher {
   explicit Launcher(Opener& opener, ProgramFinder find = find_program);
 
   // ---- the program's operations (Windows-1250 program paths, resolved through `disc`) ------
-  // Part 4.4 "start a process": `program` is a bare file name found in `directory`, or a
+  // Starting a process: `program` is a bare file name found in `directory`, or a
   // path; `directory` is cd_root + "\" + a folder part. Returns whether it was started.
   bool start_process(const DiscFs& disc, std::string_view program, std::string_view directory);
-  // Part 4.4 "open with the shell": a file, folder or address. A URI (looks_like_uri) is
+  // Opening with the shell: a file, folder or address. A URI (looks_like_uri) is
   // passed as it is (as UTF-8); a text beginning with "www." that names no file becomes an
   // http:// address; anything else is a path, relative ones taken in `directory` (a program
   // path, may be empty: the disc root). A path that names nothing is not handed on (false),

@@ -1,5 +1,5 @@
 #pragma once
-// Opening with the shell on Linux (design: "The platform on Linux"): a file, a folder or an
+// Opening with the shell on Linux: a file, a folder or an
 // address goes to the desktop's default application, which is not waited for.
 //
 // The opener is given file system paths and URIs only; turning the program's Windows-1250

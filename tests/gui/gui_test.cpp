@@ -314,7 +314,7 @@ class Gui : public ::testing::Test {
     return targets(*links);
   }
 
-  // Presses on category button i of the bar (Part 3.2: button i spans x 10 + 91 i + 1 to
+  // Presses on category button i of the bar (button i spans x 10 + 91 i + 1 to
   // 10 + 91 (i + 1)) and waits for the program page.
   std::vector<Target> choose_category(int i) {
     return and_then_page([&] {

@@ -283,7 +283,7 @@ TEST(Launcher, StartProcessTakesProgramPathsThroughTheDisc) {
   DiscFs disc(dir.str());
   RecordingOpener opener;
   Launcher launcher(opener, no_wine);
-  // As Part 4.4 does it: the link's file-name part, from cd_root + "\" + its folder part.
+  // As the installer link does it: the link's file-name part, from cd_root + "\" + its folder part.
   EXPECT_TRUE(launcher.start_process(disc, "SETUP.EXE", dir.str() + "\\PROGRAMY\\Edytor\\"));
   ASSERT_TRUE(wait_for_file(dir.str() + "/programy/edytor/mark"));
   EXPECT_EQ(read_file(dir.str() + "/programy/edytor/mark"), "ok\n");
