@@ -53,7 +53,7 @@ class App : public wxApp {
       // The page view first, and its web engine started at once: the engine's processes
       // start (they take the longest) while the window and its first page are built.
       page_view_ = std::make_unique<PageView>(PageViewKind::Info, *disc_, PageEvents{});
-      if (!getenv("NOPRE")) page_view_->prewarm();
+      page_view_->prewarm();
     } catch (const cdmenu::Error& e) {
       return fail(e.text());
     } catch (const std::exception& e) {
