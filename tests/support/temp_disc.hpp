@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
-namespace cdmenu::search {
+namespace cdmenu::testing {
 
 class TempDisc {
  public:
   TempDisc() {
     std::random_device random;
     root_ = std::filesystem::temp_directory_path() /
-            ("cdmenu-search-" + std::to_string(random()) + std::to_string(random()));
+            ("cdmenu-test-" + std::to_string(random()) + std::to_string(random()));
     std::filesystem::create_directories(root_ / "cdmenu");
   }
   ~TempDisc() { std::filesystem::remove_all(root_); }
@@ -33,4 +33,4 @@ class TempDisc {
   std::filesystem::path root_;
 };
 
-}  // namespace cdmenu::search
+}  // namespace cdmenu::testing
