@@ -23,7 +23,12 @@
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 16384
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include "stb/stb_image.h"
+#ifndef STBI_CDMENU_PATCHED
+// Debian's stb_image 2.27 shifts past 31 bits, overflows the DC sum and reads tables the file
+// never defined on damaged JPEG scans; our copy in third_party/stb mends those.
+#error "stb_image.h must be the patched copy in third_party/stb, not the system header"
+#endif
 #define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -39,8 +44,9 @@ constexpr long long kCompressedPixelsPerByte = 4096;
 constexpr long long kCompressedPixelFloor = 4LL * 1024 * 1024;
 constexpr std::size_t kMaxFileBytes = 512u * 1024 * 1024;
 
+// A side of 0 passes: such a picture is empty, not damaged.
 void check_size(long long w, long long h, std::size_t file_bytes, bool compressed) {
-  if (w < 1 || h < 1 || w > kMaxPictureSide || h > kMaxPictureSide) throw BadPicture{};
+  if (w < 0 || h < 0 || w > kMaxPictureSide || h > kMaxPictureSide) throw BadPicture{};
   const long long pixels = w * h;
   if (pixels > kMaxPicturePixels) throw BadPicture{};
   if (compressed &&
@@ -161,6 +167,11 @@ Bitmap32 decode_bmp(std::string_view data) {
   }
   const bool compressed = comp == kBiRle8 || comp == kBiRle4;
   check_size(w, h, r.size(), compressed);
+  if (w == 0 || h == 0) {
+    // No pixel rows at all, so they may start at the very end of the file.
+    if (offset > r.size()) throw BadPicture{};
+    return Bitmap32{};
+  }
   if (offset >= r.size()) throw BadPicture{};
   const long long row_bytes = (w * bpp + 7) / 8;
   const long long stride = ((w * bpp + 31) / 32) * 4;
@@ -481,6 +492,8 @@ Bitmap32 decode_with_stb(std::string_view data) {
   const int len = static_cast<int>(data.size());
   int w = 0, h = 0, comp = 0;
   if (!stbi_info_from_memory(bytes, len, &w, &h, &comp)) throw BadPicture{};
+  // stb refuses a JPEG or PNG without pixels itself; the copy loop below relies on that.
+  if (w < 1 || h < 1) throw BadPicture{};
   check_size(w, h, data.size(), true);
   int w2 = 0, h2 = 0;
   stbi_uc* pixels = stbi_load_from_memory(bytes, len, &w2, &h2, &comp, 4);

@@ -17,10 +17,13 @@
 //   (0, 0, 0, 0); every other pixel is opaque. Image data that ends early leaves the
 //   remaining pixels transparent; a code that cannot be decoded is an error.
 // - JPEG (stb_image; baseline and progressive): opaque. (Huffman tables are checked
-//   first: stb_image 2.27 overruns a table on a damaged file.)
+//   first: stb_image 2.27 overruns a table on a damaged file. Our copy of stb_image in
+//   third_party/stb mends its undefined behaviour on damaged scans.)
 // - PNG (stb_image): with its own alpha.
-// - Sanity limits, checked before anything large is allocated: width and height at least 1
-//   and at most kMaxPictureSide (16384), at most kMaxPicturePixels pixels, and the file must
+// - A BMP that declares a width or height of 0, or a GIF whose logical screen does, is an
+//   empty picture (0 x 0), not an error; it draws nothing.
+// - Sanity limits, checked before anything large is allocated: width and height at most
+//   kMaxPictureSide (16384), at most kMaxPicturePixels pixels, and the file must
 //   be able to hold the picture it declares: an uncompressed BMP must contain all its pixel
 //   rows; a compressed picture (RLE BMP, GIF, JPEG, PNG) may declare at most
 //   4096 pixels per byte of file, or 4 Mpixels, whichever is larger.

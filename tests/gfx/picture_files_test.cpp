@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -347,9 +348,6 @@ TEST(Bmp, BrokenFilesAreRefused) {
   expect_refused("GIF89a", "just the magic");
   expect_refused("\xFF\xD8\xFF\xE0 junk", "broken JPEG");
   expect_refused("hello, world", "not a picture");
-  Bmp zero = good;
-  zero.width = 0;
-  expect_refused(zero.bytes(), "zero width");
   Bmp jpeg = good;
   jpeg.compression = 4;  // BI_JPEG
   expect_refused(jpeg.bytes(), "JPEG inside BMP");
@@ -361,6 +359,89 @@ TEST(Bmp, BrokenFilesAreRefused) {
   rle_top.compression = 1;
   rle_top.height = -2;
   expect_refused(rle_top.bytes(), "top-down RLE");
+}
+
+// A skin picture of no pixels loads as an empty picture, which draws nothing.
+TEST(Bmp, ZeroWidthOrHeightIsAnEmptyPicture) {
+  Bmp none;
+  none.width = 0;
+  none.height = 0;
+  Bmp no_width = none;
+  no_width.height = 2;
+  Bmp no_height = none;
+  no_height.width = 3;
+  Bmp top_down = no_width;
+  top_down.height = -2;
+  Bmp stray_pixels = no_width;  // pixel bytes nobody asked for
+  stray_pixels.pixels = std::string(24, '\x7F');
+  Bmp core = none;
+  core.header = 12;
+  Bmp rle = no_height;
+  rle.bpp = 8;
+  rle.compression = 1;
+  rle.palette = {0xFF0000};
+  Bmp fields = no_width;
+  fields.bpp = 32;
+  fields.compression = 3;
+  fields.masks = {0xFF0000, 0xFF00, 0xFF};
+  for (const auto& [name, bmp] : {std::pair{"0 x 0", none},
+                                  {"0 x 2", no_width},
+                                  {"3 x 0", no_height},
+                                  {"0 x 2 top-down", top_down},
+                                  {"0 x 2 with pixel bytes", stray_pixels},
+                                  {"core header 0 x 0", core},
+                                  {"RLE8 3 x 0", rle},
+                                  {"bit fields 0 x 2", fields}}) {
+    const std::string file = bmp.bytes();
+    // The pixel rows (none) begin at the very end of the file, where nothing is left to read.
+    const auto pixels_at = static_cast<std::size_t>((file[10] & 0xFF) | (file[11] & 0xFF) << 8);
+    if (bmp.pixels.empty()) {
+      ASSERT_EQ(pixels_at, file.size()) << name;
+    }
+    try {
+      const Bitmap32 p = decode_picture(file, "cdmenu\\przycisk.bmp");
+      EXPECT_EQ(p.width(), 0) << name;
+      EXPECT_EQ(p.height(), 0) << name;
+      EXPECT_EQ(p.draw_mode(), DrawMode::Opaque) << name;
+    } catch (const FileOpenError&) {
+      ADD_FAILURE() << name << ": refused";
+    }
+  }
+
+  // What makes a BMP bad still does when it has no pixels.
+  Bmp odd = no_width;
+  odd.bpp = 7;
+  expect_refused(odd.bytes(), "0 x 2 with 7 bits per pixel");
+  Bmp negative = no_height;
+  negative.width = -3;
+  expect_refused(negative.bytes(), "-3 x 0");
+  Bmp tall = no_width;
+  tall.height = kMaxPictureSide + 1;
+  expect_refused(tall.bytes(), "0 x 16385");
+  std::string past_end = none.bytes();
+  past_end[10] = static_cast<char>(past_end.size() + 1);  // pixel rows after the end of the file
+  expect_refused(past_end, "0 x 0 with its pixel rows past the end");
+}
+
+TEST(PictureFiles, AnEmptySkinDrawsNothing) {
+  Bmp none;
+  const Bitmap32 skin = decode_picture(none.bytes(), "cdmenu\\dprzycisk.bmp");
+  const Bitmap32 mask = decode_picture(none.bytes(), "cdmenu\\dprzycisk_alfa.bmp");
+  Bitmap32 panel(40, 20, rgb(1, 2, 3));
+  panel.set_pixel(5, 5, argb(7, 8, 9, 10));
+  const Bitmap32 before = panel;
+  panel.draw(skin, 3, 4);
+  // Stretched as the title band is, from where the strip of a real skin would be.
+  panel.draw(skin, Rect{10, 10, 37, 20}, Rect{20, 0, 51, 32});
+  panel.draw(skin, panel.bounds(), skin.bounds());
+  panel.set_alpha_from_mask(mask);
+  EXPECT_EQ(panel, before) << first_difference(panel, before);
+
+  Bitmap32 onto_empty = skin;
+  onto_empty.draw(before, 0, 0);
+  onto_empty.draw(before, Rect{0, 0, 5, 5}, before.bounds());
+  onto_empty.set_alpha_from_mask(before);
+  EXPECT_TRUE(onto_empty.empty());
 }
 
 TEST(Bmp, AbsurdSizesAreRefusedWithoutAllocating) {
@@ -492,6 +573,27 @@ TEST(Gif, AbsurdScreenSizeIsRefused) {
   expect_refused(gif, "4096 x 2048 GIF in a tiny file");
 }
 
+TEST(Gif, ZeroSizeLogicalScreenIsAnEmptyPicture) {
+  const std::string two_by_two = make_gif(2, 2, {0, 0xFFFFFF}, -1, {{0, 1, 1, 0}});
+  for (auto [w, h] : {std::pair{0, 0}, {0, 2}, {2, 0}}) {
+    std::string gif = two_by_two;
+    gif[6] = static_cast<char>(w);
+    gif[8] = static_cast<char>(h);
+    const Bitmap32 p = decode_picture(gif, "cdmenu\\pustka.gif");
+    EXPECT_TRUE(p.width() == 0 && p.height() == 0) << w << " x " << h << " gave " << p;
+  }
+  // The 2 x 2 image on the empty screen is still read: a code it cannot hold is an error.
+  std::string broken = two_by_two;
+  broken[6] = broken[8] = 0;
+  const std::size_t data = broken.size() - 6;  // sub-block of 3 bytes, its end, the trailer
+  ASSERT_EQ(broken[data], 3) << "the image's only sub-block";
+  ASSERT_EQ(broken[data + 1], 0x44) << "3-bit codes: clear (4), 0, then the low bits of 1";
+  broken[data + 1] = 0x7C;  // the first code after the clear code becomes 7
+  expect_refused(broken, "0 x 0 GIF whose image has a code past the table");
+  expect_refused(bytes({'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, ';'}),
+                 "0 x 0 GIF with no image before the trailer");
+}
+
 // ---- JPEG and PNG ----------------------------------------------------------------------------
 
 std::string jpeg_of(const Bitmap32& pic) {
@@ -526,6 +628,166 @@ TEST(Jpeg, DecodesOpaqueAndCloseToTheColours) {
     EXPECT_NEAR(blue_of(got), blue_of(expect), 4) << x;
   }
   std::filesystem::remove(path);
+}
+
+// A JPEG written bit by bit: one grey component of 8 x 8 blocks, quantisation table 0 with
+// every entry `quantiser`, the Huffman tables given, one scan of `bits`, then EOI.
+struct Jpeg {
+  int frame = 0xC0;  // baseline; 0xC2 progressive
+  int width = 8;
+  int height = 8;
+  int quantiser = 1;
+  bool sixteen_bit_quantiser = false;
+  std::vector<std::string> huffman;  // DHT payloads, from huffman_table()
+  int scan_tables = 0x00;            // DC table << 4 | AC table
+  int spectral_end = 63;
+  int successive = 0;  // high << 4 | low
+  std::string bits;    // the entropy-coded bits as '0' and '1'; anything else is ignored
+
+  static void segment(std::string& s, int marker, const std::string& payload) {
+    s += gfx::bytes({0xFF, marker, static_cast<int>((payload.size() + 2) >> 8),
+                     static_cast<int>((payload.size() + 2) & 0xFF)});
+    s += payload;
+  }
+  // Codes given as (length, symbol) in order of length: canonical codes from all zeros up.
+  static std::string huffman_table(int class_and_id,
+                                   std::initializer_list<std::pair<int, int>> codes) {
+    std::string counts(16, '\0'), symbols;
+    for (auto [length, symbol] : codes) {
+      ++counts[static_cast<std::size_t>(length - 1)];
+      symbols.push_back(static_cast<char>(symbol));
+    }
+    return static_cast<char>(class_and_id) + counts + symbols;
+  }
+  std::string entropy_coded() const {
+    std::string out;
+    int acc = 0, count = 0;
+    auto put_byte = [&](int b) {
+      out.push_back(static_cast<char>(b));
+      if (b == 0xFF) out.push_back('\0');  // stuffed, as a data byte
+    };
+    for (char c : bits) {
+      if (c != '0' && c != '1') continue;
+      acc = acc << 1 | (c - '0');
+      if (++count == 8) {
+        put_byte(acc);
+        acc = count = 0;
+      }
+    }
+    if (count) put_byte(acc << (8 - count) | ((1 << (8 - count)) - 1));  // padded with ones
+    return out;
+  }
+  std::string bytes() const {
+    std::string s = "\xFF\xD8";
+    std::string dqt(1, sixteen_bit_quantiser ? '\x10' : '\0');
+    for (int i = 0; i < 64; ++i) {
+      if (sixteen_bit_quantiser) dqt.push_back(static_cast<char>(quantiser >> 8));
+      dqt.push_back(static_cast<char>(quantiser & 0xFF));
+    }
+    segment(s, 0xDB, dqt);
+    segment(s, frame,
+            gfx::bytes({8, height >> 8, height & 0xFF, width >> 8, width & 0xFF, 1, 1, 0x11, 0}));
+    for (const std::string& table : huffman) segment(s, 0xC4, table);
+    segment(s, 0xDA, gfx::bytes({1, 1, scan_tables, 0, spectral_end, successive}));
+    return s + entropy_coded() + "\xFF\xD9";
+  }
+};
+
+std::string repeated(const std::string& bits, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += bits;
+  return out;
+}
+
+// Damaged scans on which stb_image 2.27 as shipped has undefined behaviour (a shift past 31
+// bits, a signed overflow; the sanitizer build stops on them) decode to a picture of their
+// size, as the damage is in the pixels only.
+TEST(Jpeg, DamagedScansDecodeWithoutUndefinedBehaviour) {
+  const std::string dc_15_bits = Jpeg::huffman_table(0x00, {{1, 15}});  // "0": 15 bits follow
+  const std::string ac_end_of_block = Jpeg::huffman_table(0x10, {{1, 0x00}});
+
+  // The first grow of the bit buffer takes 32 bits and stops short of EOI; the next stops at
+  // it with no bits left. Taking 15 magnitude bits then left -15 bits and the next grow
+  // shifted by 39.
+  Jpeg magnitude_past_marker;
+  magnitude_past_marker.huffman = {dc_15_bits, Jpeg::huffman_table(0x10, {{16, 0x0F}})};
+  magnitude_past_marker.bits = "0 111111111111111  0000000000000000";
+
+  // The same through the fast AC path: after a 16-bit zero run (ZRL) the buffer is empty at
+  // EOI and the 8 bits of code "0" and its magnitude left -8 bits: a shift by 32.
+  Jpeg fast_ac_past_marker;
+  fast_ac_past_marker.huffman = {dc_15_bits, Jpeg::huffman_table(0x10, {{1, 0x07}, {16, 0xF0}})};
+  fast_ac_past_marker.bits = "0 111111111111111  1000000000000000";
+
+  // Two DC differences of 32767 times a 16-bit quantiser of 65535: past the int range.
+  Jpeg dc_times_quantiser;
+  dc_times_quantiser.width = 16;
+  dc_times_quantiser.quantiser = 65535;
+  dc_times_quantiser.sixteen_bit_quantiser = true;
+  dc_times_quantiser.huffman = {dc_15_bits, ac_end_of_block};
+  dc_times_quantiser.bits = repeated("0 111111111111111 0 ", 2);
+
+  // 65538 DC differences of 32767 add up past the int range (16384 x 264: 67584 blocks).
+  Jpeg dc_sum;
+  dc_sum.width = 16384;
+  dc_sum.height = 264;
+  dc_sum.huffman = {dc_15_bits, ac_end_of_block};
+  dc_sum.bits = repeated("0 111111111111111 0 ", 67584);
+
+  // Progressive: the DC of the first scan is scaled by 2^13, past the int range by block 9.
+  Jpeg progressive_dc;
+  progressive_dc.frame = 0xC2;
+  progressive_dc.width = 128;
+  progressive_dc.huffman = {dc_15_bits};
+  progressive_dc.spectral_end = 0;
+  progressive_dc.successive = 13;
+  progressive_dc.bits = repeated("0 111111111111111 ", 16);
+
+  for (const auto& [name, jpeg] :
+       {std::pair{"magnitude bits past the marker", magnitude_past_marker},
+        {"fast AC bits past the marker", fast_ac_past_marker},
+        {"DC times a 16-bit quantiser", dc_times_quantiser},
+        {"sum of DC differences", dc_sum},
+        {"progressive DC scaled", progressive_dc}}) {
+    try {
+      const Bitmap32 p = decode_picture(jpeg.bytes(), "programy\\x\\ikona.jpg");
+      EXPECT_EQ(p.width(), jpeg.width) << name;
+      EXPECT_EQ(p.height(), jpeg.height) << name;
+      EXPECT_EQ(alpha_of(p.pixel(0, 0)), 255) << name;
+    } catch (const FileOpenError&) {
+      ADD_FAILURE() << name << ": refused";
+    }
+  }
+}
+
+// A scan may name Huffman tables the file never defined. They read as empty, every
+// coefficient 0: flat mid grey, not whatever the heap held before.
+TEST(Jpeg, TablesNeverDefinedReadAsEmpty) {
+  // First a file that does define tables 3, which the second one names but does not define.
+  Jpeg defines;
+  defines.huffman = {Jpeg::huffman_table(0x03, {{1, 15}}), Jpeg::huffman_table(0x13, {{1, 0x00}})};
+  defines.scan_tables = 0x33;
+  defines.bits = "0 000000000000000 0";
+  const Bitmap32 dark = decode_picture(defines.bytes(), "x.jpg");
+  ASSERT_LT(red_of(dark.pixel(0, 0)), 100) << dark;
+
+  Jpeg names_undefined = defines;
+  names_undefined.huffman.clear();
+  names_undefined.bits = "01011010 10100101 01011010";
+  const Bitmap32 p = decode_picture(names_undefined.bytes(), "x.jpg");
+  EXPECT_EQ(p, Bitmap32(8, 8, rgb(128, 128, 128)))
+      << first_difference(p, Bitmap32(8, 8, rgb(128, 128, 128)));
+}
+
+// The input on which the fuzzer found the shift past 31 bits: its scan runs out after a
+// marker. What stb reads then is refused.
+TEST(Jpeg, TheFuzzersHuffmanBitsRunOutFile) {
+  std::ifstream in(
+      std::string(CDMENU_SOURCE_DIR) + "/fuzz/regressions/pictures/jpeg_huffman_bits_run_out.jpg",
+      std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  expect_refused(file, "the fuzzer's JPEG");
 }
 
 TEST(Png, OurWriterRoundTripsAllFourChannels) {

@@ -126,6 +126,10 @@ RECENT REVISION HISTORY:
 #ifndef STBI_INCLUDE_STB_IMAGE_H
 #define STBI_INCLUDE_STB_IMAGE_H
 
+// cdmenu patch: this copy carries the fixes marked "cdmenu patch" below; the program checks
+// for this name so that it cannot be built against the unpatched system header by mistake.
+#define STBI_CDMENU_PATCHED 1
+
 // DOCUMENTATION
 //
 // Limitations:
@@ -2051,6 +2055,12 @@ static void stbi__build_fast_ac(stbi__int16 *fast_ac, stbi__huffman *h)
 
 static void stbi__grow_buffer_unsafe(stbi__jpeg *j)
 {
+   // cdmenu patch: a damaged scan can take more bits than were read before the marker that
+   // ended it (extend_receive, get_bits, get_bit, the fast AC path and a code not found take
+   // them unchecked), leaving code_bits below zero, and the shift below then goes past 31.
+   // Bits past a marker read as zeros, so the overdrawn ones are counted as gone: every bit
+   // taker calls this first when short of bits, and from here the shift stays within 0..24.
+   if (j->code_bits < 0) j->code_bits = 0;
    do {
       unsigned int b = j->nomore ? 0 : stbi__get8(j->s);
       if (b == 0xff) {
@@ -2192,9 +2202,12 @@ static int stbi__jpeg_decode_block(stbi__jpeg *j, short data[64], stbi__huffman 
    memset(data,0,64*sizeof(data[0]));
 
    diff = t ? stbi__extend_receive(j, t) : 0;
-   dc = j->img_comp[b].dc_pred + diff;
+   // cdmenu patch: a damaged scan's DC differences can add up past the int range, and a
+   // 16-bit quantiser can take the product past it; the sum and the product wrap (unsigned)
+   // instead of overflowing. A valid file never comes near, and only 16 bits are kept.
+   dc = (int) ((unsigned) j->img_comp[b].dc_pred + (unsigned) diff);
    j->img_comp[b].dc_pred = dc;
-   data[0] = (short) (dc * dequant[0]);
+   data[0] = (short) ((unsigned) dc * dequant[0]);
 
    // decode AC components, see JPEG spec
    k = 1;
@@ -2246,9 +2259,10 @@ static int stbi__jpeg_decode_block_prog_dc(stbi__jpeg *j, short data[64], stbi__
       if (t < 0 || t > 15) return stbi__err("can't merge dc and ac", "Corrupt JPEG");
       diff = t ? stbi__extend_receive(j, t) : 0;
 
-      dc = j->img_comp[b].dc_pred + diff;
+      // cdmenu patch: wraps instead of overflowing, as in stbi__jpeg_decode_block.
+      dc = (int) ((unsigned) j->img_comp[b].dc_pred + (unsigned) diff);
       j->img_comp[b].dc_pred = dc;
-      data[0] = (short) (dc * (1 << j->succ_low));
+      data[0] = (short) ((unsigned) dc << j->succ_low);
    } else {
       // refinement scan for DC coefficient
       if (stbi__jpeg_get_bit(j))
@@ -3976,6 +3990,10 @@ static void *stbi__jpeg_load(stbi__context *s, int *x, int *y, int *comp, int re
    unsigned char* result;
    stbi__jpeg* j = (stbi__jpeg*) stbi__malloc(sizeof(stbi__jpeg));
    if (!j) return stbi__errpuc("outofmem", "Out of memory");
+   // cdmenu patch: a scan may name a Huffman or quantisation table the file never defined;
+   // it must read as zeros, not as whatever the heap held (a garbage table indexes its
+   // value array out of range). An all-zero Huffman table decodes symbol 0 from no bits.
+   memset(j, 0, sizeof(stbi__jpeg));
    STBI_NOTUSED(ri);
    j->s = s;
    stbi__setup_jpeg(j);
