@@ -7,6 +7,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/form1.hpp"
@@ -123,6 +124,20 @@ class App : public wxApp {
   std::unique_ptr<app::TForm1> form_;
 };
 
+// The menu writes nothing to the reader's files. Mesa keeps compiled shaders under the
+// user's cache folder (found through the password database, not only HOME), for this
+// process and for the web engine's processes, which inherit the environment; so the cache is
+// switched off before the toolkit starts.
+void keep_caches_off_the_disk() {
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+  setenv("MESA_GLSL_CACHE_DISABLE", "true", 1);
+}
+
 }  // namespace cdmenu::gui
 
-wxIMPLEMENT_APP(cdmenu::gui::App);
+wxIMPLEMENT_APP_NO_MAIN(cdmenu::gui::App);
+
+int main(int argc, char** argv) {
+  cdmenu::gui::keep_caches_off_the_disk();
+  return wxEntry(argc, argv);
+}

@@ -422,6 +422,22 @@ TEST_F(Gui, InstallLinkStartsTheInstallerInItsFolder) {
   EXPECT_EQ(fs::canonical(where), fs::canonical(kDisc / "programy" / folder));
 }
 
+TEST_F(Gui, SearchStripListsTheProgramsNamed) {
+  start_menu();
+  // Three programs of the sample disc have "Edytor" in their names; the search ignores case.
+  const Rect edit = place_of("szukaj_edit", "zamaska");
+  click_at(edit.cx(), edit.cy());
+  xdotool({"type", "--delay", "30", "edytor"});
+  const Rect button = place_of("szukaj_button", "zamaska");
+  const auto results = and_then_page([&] { click_at(button.cx(), button.cy()); });
+  std::vector<std::string> programs;
+  for (const Target& t : results) {
+    if (t.href.rfind("x:element", 0) == 0) programs.push_back(t.href);
+  }
+  EXPECT_EQ(programs.size(), 3u) << ::testing::PrintToString(programs);
+  screenshot("SearchResults");
+}
+
 TEST_F(Gui, ArchiveSearchListsHitsAndCtrlCCopiesTheSelection) {
   start_menu();
   const Rect label = place_of("archi_label", "dol");
@@ -517,9 +533,14 @@ TEST_F(Gui, TesterOpensFromTheTestLinkAndClosesWithOk) {
 }
 
 TEST_F(Gui, NothingIsWrittenUnderHome) {
+  // HOME and every XDG folder below one fresh folder: whatever the toolkit or the web engine
+  // would keep (caches, cookies, settings, history) would show up there.
   const fs::path home = dir_ / "home";
   fs::create_directories(home);
-  start_menu({"HOME=" + home.string()});
+  start_menu({"HOME=" + home.string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
+              "XDG_CONFIG_HOME=" + (home / "config").string(),
+              "XDG_DATA_HOME=" + (home / "data").string(),
+              "XDG_STATE_HOME=" + (home / "state").string()});
   choose_category(1);
   stop();
   std::this_thread::sleep_for(1s);  // the web engine's processes end after the program
