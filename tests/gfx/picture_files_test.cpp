@@ -9,6 +9,7 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -779,15 +780,44 @@ TEST(Jpeg, TablesNeverDefinedReadAsEmpty) {
       << first_difference(p, Bitmap32(8, 8, rgb(128, 128, 128)));
 }
 
+std::string source_file(const std::string& relative) {
+  std::ifstream in(std::string(CDMENU_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  EXPECT_TRUE(in) << relative;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // The input on which the fuzzer found the shift past 31 bits: its scan runs out after a
 // marker. What stb reads then is refused.
 TEST(Jpeg, TheFuzzersHuffmanBitsRunOutFile) {
-  std::ifstream in(
-      std::string(CDMENU_SOURCE_DIR) + "/fuzz/regressions/pictures/jpeg_huffman_bits_run_out.jpg",
-      std::ios::binary);
-  ASSERT_TRUE(in);
-  const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  expect_refused(file, "the fuzzer's JPEG");
+  expect_refused(source_file("fuzz/regressions/pictures/jpeg_huffman_bits_run_out.jpg"),
+                 "the fuzzer's JPEG");
+}
+
+// A progressive 16 x 16 grey JPEG of four scans: DC first (DC values 20, 35, -10, 5 of the
+// four blocks at half scale), AC first (two coefficients of block 0), DC refinement (bits
+// 1, 0, 1, 0) and AC refinement (corrections and one new coefficient of block 0), with a
+// quantiser of 4. Each block's mean is 128 + 4 * DC / 8; only block 0 has any AC.
+TEST(Jpeg, ProgressiveScansAllCount) {
+  const Bitmap32 p = decode_picture(source_file("fuzz/corpus/pictures/progressive.jpg"), "x.jpg");
+  ASSERT_EQ(p.width(), 16);
+  ASSERT_EQ(p.height(), 16);
+  const int dc[2][2] = {{2 * 20 + 1, 2 * 35}, {2 * -10 + 1, 2 * 5}};
+  for (int by = 0; by < 2; ++by) {
+    for (int bx = 0; bx < 2; ++bx) {
+      int sum = 0, low = 255, high = 0;
+      for (int y = 8 * by; y < 8 * by + 8; ++y) {
+        for (int x = 8 * bx; x < 8 * bx + 8; ++x) {
+          const Argb c = p.pixel(x, y);
+          ASSERT_EQ(c, rgb(red_of(c), red_of(c), red_of(c))) << x << "," << y;
+          sum += red_of(c);
+          low = std::min(low, red_of(c));
+          high = std::max(high, red_of(c));
+        }
+      }
+      EXPECT_NEAR(sum / 64.0, 128 + 4 * dc[by][bx] / 8.0, 0.5) << "block " << bx << "," << by;
+      EXPECT_EQ(high > low, bx == 0 && by == 0) << "block " << bx << "," << by;
+    }
+  }
 }
 
 TEST(Png, OurWriterRoundTripsAllFourChannels) {
