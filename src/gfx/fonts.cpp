@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -476,15 +477,23 @@ void Bitmap32::draw_text_antialiased(int x, int y, std::string_view cp1250, Argb
   // each way; the drawing is reduced by 16 in each direction, the remainder dropped.
   SizedFace* big = lib.impl_->sized(font_, points_to_pixels(16 * font_.points));
   if (!big) return;
-  const int big_width = lib.impl_->width_of(*big, cp1250) + big->glyph(' ').advance + 16;
-  const int big_height = big->ascent + big->descent + 16;
-  const int blocks_x = big_width >> 4;
-  const int blocks_y = big_height >> 4;
+  // The extent is worked out in 64 bits: a text wider than the int range has its width held
+  // at INT_MAX, and a label ending at a given column then starts far to the left of it.
+  using Wide = std::int64_t;
+  const Wide big_width = Wide{lib.impl_->width_of(*big, cp1250)} + big->glyph(' ').advance + 16;
+  const Wide big_height = Wide{big->ascent} + big->descent + 16;
   // The blocks that land inside this picture.
-  const int bi0 = std::max(0, -x);
-  const int bi1 = std::min(blocks_x, width_ - x);
-  const int bj0 = std::max(0, -y);
-  const int bj1 = std::min(blocks_y, height_ - y);
+  const Wide wide_bi0 = std::max<Wide>(0, -Wide{x});
+  const Wide wide_bi1 = std::min<Wide>(big_width >> 4, Wide{width_} - x);
+  const Wide wide_bj0 = std::max<Wide>(0, -Wide{y});
+  const Wide wide_bj1 = std::min<Wide>(big_height >> 4, Wide{height_} - y);
+  if (wide_bi0 >= wide_bi1 || wide_bj0 >= wide_bj1) return;
+  // The drawing's coordinates are ints: what lies further than that into a text (beyond
+  // some 67 million pixels at this size) is not drawn.
+  constexpr Wide kFarthestBlock = std::numeric_limits<int>::max() / 32;
+  if (wide_bi1 > kFarthestBlock || wide_bj1 > kFarthestBlock) return;
+  const int bi0 = static_cast<int>(wide_bi0), bi1 = static_cast<int>(wide_bi1);
+  const int bj0 = static_cast<int>(wide_bj0), bj1 = static_cast<int>(wide_bj1);
   if (bi0 >= bi1 || bj0 >= bj1) return;
   const int nbx = bi1 - bi0;
   const int px0 = bi0 * 16, px1 = bi1 * 16;  // the drawing's pixels that count

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -410,6 +411,20 @@ TEST(AntialiasedText, NameWiderThanThePictureIsCutOnTheLeft) {
   const Ink k = ink(q, kBlack);
   EXPECT_EQ(k.left, 0);
   EXPECT_LE(k.right, 86);
+}
+
+TEST(AntialiasedText, PositionsAtTheEndsOfTheIntRangeDrawNothing) {
+  // A label ending at a column starts at column - width, and a width is held at INT_MAX: such
+  // positions lie far outside the picture and must neither overflow nor draw.
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+           {kMin, 0}, {kMin + 1, 0}, {84 - kMax, 10}, {kMax, 0}, {0, kMin}, {0, kMax}}) {
+    Bitmap32 b(90, 30, kBlack);
+    b.font() = kMyriad12Bold;
+    b.draw_text_antialiased(x, y, "GRAFIKA", kWhite);
+    EXPECT_EQ(b, Bitmap32(90, 30, kBlack)) << x << "," << y;
+  }
 }
 
 TEST(AntialiasedText, OverATransparentPictureTheAlphaIsTheCoverage) {
