@@ -270,8 +270,8 @@ std::uint64_t LinuxSystemFacts::memory_bytes() const {
   return online > 0 ? online : meminfo_total_bytes(read("/proc/meminfo"));
 }
 
-std::vector<tester::SystemFacts::Drive> LinuxSystemFacts::drives() const {
-  std::vector<tester::SystemFacts::Drive> drives;
+std::vector<SystemFacts::Drive> LinuxSystemFacts::drives() const {
+  std::vector<SystemFacts::Drive> drives;
   for (const std::string& mount_point : local_block_mounts(read("/proc/self/mountinfo"))) {
     const DriveSpace space = space_(mount_point);
     drives.push_back({program_text(mount_point), space.free, space.total});
@@ -279,8 +279,8 @@ std::vector<tester::SystemFacts::Drive> LinuxSystemFacts::drives() const {
   return drives;
 }
 
-tester::SystemFacts LinuxSystemFacts::facts() {
-  tester::SystemFacts facts;
+SystemFacts LinuxSystemFacts::facts() {
+  SystemFacts facts;
   facts.version_text = version_text();
   const std::string cpuinfo = read("/proc/cpuinfo");
   facts.cpu_name = program_text(cpuinfo_value(cpuinfo, "model name"), kCpuNameLength);

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tester/system_facts.hpp"
+#include "platform/system_facts.hpp"
 
 namespace cdmenu::platform {
 
@@ -26,7 +26,7 @@ struct DriveSpace {
 // statvfs of the mount point: free f_bavail x f_frsize, total f_blocks x f_frsize.
 DriveSpace statvfs_space(const std::string& mount_point);
 
-class LinuxSystemFacts : public tester::SystemFactsSource {
+class LinuxSystemFacts : public SystemFactsSource {
  public:
   using SpaceQuery = std::function<DriveSpace(const std::string& mount_point)>;
 
@@ -36,14 +36,14 @@ class LinuxSystemFacts : public tester::SystemFactsSource {
   // space of each mount point (as the mount table names it) from `space`.
   LinuxSystemFacts(std::string root, SpaceQuery space);
 
-  tester::SystemFacts facts() override;
+  SystemFacts facts() override;
 
  private:
   std::string read(std::string_view absolute_path) const;
   std::string version_text() const;
   std::uint32_t clock_mhz(std::string_view cpuinfo) const;
   std::uint64_t memory_bytes() const;
-  std::vector<tester::SystemFacts::Drive> drives() const;
+  std::vector<SystemFacts::Drive> drives() const;
 
   std::string root_;
   SpaceQuery space_;

@@ -154,7 +154,7 @@ class LinuxSystemFactsTest : public ::testing::Test {
                 "32 27 8:4 / /backup rw - ext4 /dev/sda4 rw\n");
   }
 
-  tester::SystemFacts facts() {
+  SystemFacts facts() {
     LinuxSystemFacts source(root_.root(), [this](const std::string& mount_point) {
       queried_.push_back(mount_point);
       const auto found = space_.find(mount_point);
@@ -170,7 +170,7 @@ class LinuxSystemFactsTest : public ::testing::Test {
 };
 
 TEST_F(LinuxSystemFactsTest, AllFacts) {
-  tester::SystemFacts expected;
+  SystemFacts expected;
   expected.version_text = "Debian GNU/Linux 12 (bookworm), Linux 6.1";
   expected.cpu_name = "AMD Ryzen 9 7950X 16-Core Processor with a name ";  // cut at 48
   expected.cpu_vendor = "AMD";
@@ -188,7 +188,7 @@ TEST_F(LinuxSystemFactsTest, FallbacksWhenFilesAreMissing) {
   root_.remove("/sys/devices/system/memory");
   root_.remove("/etc/os-release");
   root_.write("/usr/lib/os-release", "PRETTY_NAME=\"Fedora Linux 40\"\n");
-  tester::SystemFacts got = facts();
+  SystemFacts got = facts();
   EXPECT_EQ(got.mhz, 2100u);                // cpu MHz 2096.003
   EXPECT_EQ(got.memory_bytes, 7936 * kMB);  // MemTotal rounded up to 128 MB
   EXPECT_EQ(got.version_text, "Fedora Linux 40, Linux 6.1");
@@ -208,7 +208,7 @@ TEST_F(LinuxSystemFactsTest, FallbacksWhenFilesAreMissing) {
 TEST_F(LinuxSystemFactsTest, MakersAndNonAsciiNames) {
   root_.write("/proc/cpuinfo", "vendor_id\t: GenuineIntel\nmodel name\t: Procesor \xC5\xBC\n");
   root_.write("/proc/self/mountinfo", "27 1 8:2 / /mnt/dysk\\040\xC5\xBC rw - ext4 /dev/sda2 rw\n");
-  const tester::SystemFacts got = facts();
+  const SystemFacts got = facts();
   EXPECT_EQ(got.cpu_vendor, "Intel");
   EXPECT_EQ(got.cpu_name, "Procesor \xBF");  // Windows-1250
   ASSERT_EQ(got.drives.size(), 1u);
@@ -220,7 +220,7 @@ TEST_F(LinuxSystemFactsTest, MakersAndNonAsciiNames) {
 }
 
 TEST(LinuxSystemFactsOfThisComputer, PlausibleFacts) {
-  const tester::SystemFacts facts = LinuxSystemFacts().facts();
+  const SystemFacts facts = LinuxSystemFacts().facts();
   EXPECT_FALSE(facts.kind.has_value());
   EXPECT_NE(facts.version_text.find("Linux"), std::string::npos) << facts;
   EXPECT_GT(facts.memory_bytes, 0u) << facts;
