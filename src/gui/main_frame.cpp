@@ -10,6 +10,7 @@
 #include "gui/fonts.hpp"
 #include "gui/trace.hpp"
 #include "text/cp1250.hpp"
+#include "text/json_quote.hpp"
 
 namespace cdmenu::gui {
 
@@ -86,7 +87,7 @@ void MainFrame::connect_page_view() {
     if (Trace::instance().on()) {
       std::string list = "[";
       for (const std::string& f : fields)
-        list += (list.size() > 1 ? "," : "") + json_string(text::to_utf8(f));
+        list += (list.size() > 1 ? "," : "") + text::json_quote(text::to_utf8(f));
       Trace::instance().write("submit", {{"action", action}, {"fields", Trace::Json{list + "]"}}});
     }
     handle_later([action, fields](app::TForm1& f) { f.infopanelFormSubmit(action, fields); });

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "text/cp1250.hpp"
+#include "text/json_quote.hpp"
 
 namespace cdmenu::gui {
 namespace {
@@ -11,41 +12,6 @@ namespace {
 const auto kStart = std::chrono::steady_clock::now();
 
 }  // namespace
-
-std::string json_string(std::string_view utf8) {
-  std::string out = "\"";
-  for (char c : utf8) {
-    const auto u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (u < 0x20) {
-          static constexpr char kHex[] = "0123456789abcdef";
-          out += "\\u00";
-          out += kHex[u >> 4];
-          out += kHex[u & 15];
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-  return out;
-}
 
 Trace& Trace::instance() {
   static Trace trace;
@@ -67,15 +33,15 @@ void Trace::write(std::string_view what, std::initializer_list<Field> fields) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - kStart)
                       .count();
-  std::string line = "{\"ms\":" + std::to_string(ms) + ",\"do\":" + json_string(what);
+  std::string line = "{\"ms\":" + std::to_string(ms) + ",\"do\":" + text::json_quote(what);
   for (const Field& field : fields) {
     line += ',';
-    line += json_string(field.name);
+    line += text::json_quote(field.name);
     line += ':';
     if (const auto* s = std::get_if<std::string_view>(&field.value)) {
-      line += json_string(text::to_utf8(*s));
+      line += text::json_quote(text::to_utf8(*s));
     } else if (const auto* u = std::get_if<Utf8>(&field.value)) {
-      line += json_string(u->text);
+      line += text::json_quote(u->text);
     } else if (const auto* j = std::get_if<Json>(&field.value)) {
       line += j->text;
     } else if (const auto* n = std::get_if<std::int64_t>(&field.value)) {

@@ -51,7 +51,4 @@ class Trace {
   std::FILE* file_ = nullptr;
 };
 
-// A JSON string literal of UTF-8 text.
-std::string json_string(std::string_view utf8);
-
 }  // namespace cdmenu::gui

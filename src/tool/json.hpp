@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "text/json_quote.hpp"
+
 namespace cdmenu::tool {
 
-// A JSON string literal of a UTF-8 text.
-std::string json_quote(std::string_view utf8);
+using text::json_quote;
 // A JSON string literal of a Windows-1250 text.
 std::string json_quote_cp1250(std::string_view cp1250);
 

@@ -3,6 +3,7 @@
 
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
+#include "text/json_quote.hpp"
 #include "text/lines.hpp"
 #include "text/messages.hpp"
 #include "text/numbers.hpp"
@@ -182,6 +183,19 @@ TEST(Errors, TextsNameWhatFailed) {
   EXPECT_THAT(to_utf8(xml.text()), ::testing::HasSubstr("wiersz 3, kolumna 14"));
   EXPECT_EQ(to_utf8(messages::file_not_found("cdmenu\\index.xml")),
             "Nie znalazłem pliku cdmenu\\index.xml");
+}
+
+TEST(JsonQuote, EscapesWhatJsonForbidsAndKeepsTheRest) {
+  const struct {
+    std::string_view in, out;
+  } cases[] = {
+      {"", R"("")"},
+      {"a\"b\\c", R"("a\"b\\c")"},
+      {"line\nnext\r\ttab", R"("line\nnext\r\ttab")"},
+      {std::string_view("\0\x01\x1f\x7f", 4), R"("\u0000\u0001\u001f\u007f")"},
+      {"Żółw /", "\"Żółw /\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(json_quote(c.in), c.out) << c.in;
 }
 
 }  // namespace
