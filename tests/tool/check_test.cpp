@@ -1,19 +1,16 @@
 // cdmenu-tool check, run as the editors run it: on a small disc made here, clean and then
 // with one mistake of each kind, and on the sample disc.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "tool_test_support.hpp"
 
 namespace {
 
@@ -21,48 +18,10 @@ namespace fs = std::filesystem;
 
 const fs::path kSampleDisc = fs::path(CDMENU_SOURCE_DIR) / "sample-disc";
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, std::string_view bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Runs cdmenu-tool -C disc ARGS with its output in files, no shell in between.
-ToolRun run_tool(const fs::path& disc, std::vector<std::string> args) {
-  const fs::path out = fs::temp_directory_path() / ("cdmenu-check-out-" + std::to_string(getpid()));
-  const fs::path err = fs::temp_directory_path() / ("cdmenu-check-err-" + std::to_string(getpid()));
-  args.insert(args.begin(), {CDMENU_TOOL, "-C", disc.string()});
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  ToolRun run;
-  if (posix_spawn(&pid, CDMENU_TOOL, &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = read_file(out);
-  run.err = read_file(err);
-  fs::remove(out);
-  fs::remove(err);
-  return run;
-}
+using cdmenu::tool::testing::read_file;
+using cdmenu::tool::testing::run_tool;
+using cdmenu::tool::testing::RunResult;
+using cdmenu::tool::testing::write_file;
 
 // The Polish letters of the fixtures, from UTF-8 to Windows-1250; the rest is ASCII.
 std::string cp1250(std::string_view utf8) {
@@ -191,13 +150,13 @@ class TestDisc {
 
 TEST(CheckCommand, CleanDiscHasNoFinding) {
   const TestDisc disc;
-  const ToolRun run = run_tool(disc.root(), {"check"});
+  const RunResult run = run_tool(disc.root(), {"check"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_EQ(run.out, "");
 }
 
 TEST(CheckCommand, SampleDiscHasNoErrorAndWarnsOfItsDeliberateGaps) {
-  const ToolRun run = run_tool(kSampleDisc, {"check"});
+  const RunResult run = run_tool(kSampleDisc, {"check"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   const std::vector<Finding> findings = findings_of(run.out);
   for (const Finding& finding : findings) EXPECT_EQ(finding.severity, "warning") << finding;
@@ -228,8 +187,8 @@ TEST(CheckCommand, JsonListsTheSameFindingsWithNullsForNoPlace) {
                  "      <exe>programy\\edytor\\setup.exe</exe>\r\n"
                  "    </program>\r\n"));
   fs::remove(disc.root() / "cdmenu" / "szukaj.tmpl");
-  const ToolRun text = run_tool(disc.root(), {"check"});
-  const ToolRun json = run_tool(disc.root(), {"check", "--format", "json"});
+  const RunResult text = run_tool(disc.root(), {"check"});
+  const RunResult json = run_tool(disc.root(), {"check", "--format", "json"});
   EXPECT_EQ(json.status, 1);
   ASSERT_TRUE(json.out.starts_with("[")) << json.out;
   EXPECT_TRUE(json.out.ends_with("]\n")) << json.out;
@@ -309,7 +268,7 @@ TEST_P(CheckFindsMistake, NamesItWithItsPlace) {
   }
   if (!mistake.file.empty()) disc.write_bytes(mistake.file, text);
   if (mistake.also) mistake.also(disc);
-  const ToolRun run = run_tool(disc.root(), {"check"});
+  const RunResult run = run_tool(disc.root(), {"check"});
   const std::string file = mistake.reported_file.empty() ? mistake.file : mistake.reported_file;
   const std::vector<Finding> findings = findings_of(run.out);
   const bool found = std::any_of(findings.begin(), findings.end(), [&](const Finding& f) {

@@ -1,19 +1,17 @@
 // cdmenu-tool export, run on the sample disc: every link of every page leads to a file of the
 // web site, and a folder that is not empty is left as it was.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tool_test_support.hpp"
 
 namespace {
 
@@ -21,40 +19,9 @@ namespace fs = std::filesystem;
 
 const fs::path kSampleDisc = fs::path(CDMENU_SOURCE_DIR) / "sample-disc";
 
-struct ToolRun {
-  int status = -1;
-  std::string err;
-};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs cdmenu-tool -C disc ARGS, no shell in between; standard output is not looked at.
-ToolRun run_tool(const fs::path& disc, std::vector<std::string> args) {
-  const fs::path err =
-      fs::temp_directory_path() / ("cdmenu-export-err-" + std::to_string(getpid()));
-  args.insert(args.begin(), {CDMENU_TOOL, "-C", disc.string()});
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  ToolRun run;
-  if (posix_spawn(&pid, CDMENU_TOOL, &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.err = read_file(err);
-  fs::remove(err);
-  return run;
-}
+using cdmenu::tool::testing::read_file;
+using cdmenu::tool::testing::run_tool;
+using cdmenu::tool::testing::RunResult;
 
 class TempFolder {
  public:
@@ -120,7 +87,7 @@ class ExportedSample : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     site_ = new TempFolder("cdmenu-export-site");
-    run_ = new ToolRun(run_tool(kSampleDisc, {"export", site_->path().string()}));
+    run_ = new RunResult(run_tool(kSampleDisc, {"export", site_->path().string()}));
   }
   static void TearDownTestSuite() {
     delete run_;
@@ -136,11 +103,11 @@ class ExportedSample : public ::testing::Test {
   }
 
   static TempFolder* site_;
-  static ToolRun* run_;
+  static RunResult* run_;
 };
 
 TempFolder* ExportedSample::site_ = nullptr;
-ToolRun* ExportedSample::run_ = nullptr;
+RunResult* ExportedSample::run_ = nullptr;
 
 TEST_F(ExportedSample, EveryLinkOfEveryPageLeadsToAFileOfTheSite) {
   ASSERT_EQ(run_->status, 0) << run_->err;
@@ -213,7 +180,7 @@ TEST(ExportCommand, RefusesAFolderThatIsNotEmptyAndLeavesItAsItWas) {
   const TempFolder dir("cdmenu-export-full");
   fs::create_directories(dir.path());
   std::ofstream(dir.path() / "notatki.txt") << "moje";
-  const ToolRun run = run_tool(kSampleDisc, {"export", dir.path().string()});
+  const RunResult run = run_tool(kSampleDisc, {"export", dir.path().string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("nie jest pusty"), std::string::npos) << run.err;
   std::vector<fs::path> left;
@@ -230,7 +197,7 @@ TEST(ExportCommand, RefusesAFileAndWritesNothingForADiscWithoutCatalogue) {
   const TempFolder empty_disc("cdmenu-export-nodisc");
   fs::create_directories(empty_disc.path());
   const fs::path target = empty_disc.path() / "strona";
-  const ToolRun run = run_tool(empty_disc.path(), {"export", target.string()});
+  const RunResult run = run_tool(empty_disc.path(), {"export", target.string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("index.xml"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(target));
