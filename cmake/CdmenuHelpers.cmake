@@ -34,3 +34,13 @@ function(cdmenu_tests module)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
                        DISCOVERY_TIMEOUT 120)
 endfunction()
+
+# cdmenu_tool_library(NAME FOLDER [DEPS ...]): one library of cdmenu-tool, made of the .cpp
+# files of src/tool/FOLDER, over everything but the GUI.
+function(cdmenu_tool_library name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC cdmenu_core ${ARG_DEPS})
+endfunction()

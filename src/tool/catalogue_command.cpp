@@ -6,8 +6,8 @@
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
 #include "tool/commands.hpp"
-#include "tool/disc_model.hpp"
-#include "tool/json.hpp"
+#include "tool/common/disc_model.hpp"
+#include "tool/common/json.hpp"
 
 namespace cdmenu::tool {
 namespace {

@@ -10,14 +10,14 @@
 #include "catalogue/catalogue.hpp"
 #include "platform/cd_root.hpp"
 #include "text/errors.hpp"
-#include "tool/check_catalogue.hpp"
-#include "tool/check_context.hpp"
-#include "tool/check_disc.hpp"
-#include "tool/check_pages.hpp"
-#include "tool/check_paths.hpp"
-#include "tool/check_templates.hpp"
+#include "tool/check/check_catalogue.hpp"
+#include "tool/check/check_context.hpp"
+#include "tool/check/check_disc.hpp"
+#include "tool/check/check_pages.hpp"
+#include "tool/common/check_paths.hpp"
+#include "tool/check/check_templates.hpp"
 #include "tool/commands.hpp"
-#include "tool/disc_model.hpp"
+#include "tool/common/disc_model.hpp"
 
 namespace cdmenu::tool {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/cd_root.hpp"
 #include "tool/commands.hpp"
-#include "tool/export_site.hpp"
+#include "tool/export/export_site.hpp"
 
 namespace cdmenu::tool {
 namespace {

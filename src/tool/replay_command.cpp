@@ -22,10 +22,10 @@
 #include "platform/number_separators.hpp"
 #include "text/cp1250.hpp"
 #include "tool/commands.hpp"
-#include "tool/facts_file.hpp"
-#include "tool/json.hpp"
-#include "tool/json_value.hpp"
-#include "tool/replay_script.hpp"
+#include "tool/replay/facts_file.hpp"
+#include "tool/common/json.hpp"
+#include "tool/common/json_value.hpp"
+#include "tool/replay/replay_script.hpp"
 
 namespace cdmenu::tool {
 namespace {

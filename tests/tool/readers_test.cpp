@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "text/cp1250.hpp"
-#include "tool/facts_file.hpp"
-#include "tool/json_value.hpp"
-#include "tool/replay_script.hpp"
+#include "tool/replay/facts_file.hpp"
+#include "tool/common/json_value.hpp"
+#include "tool/replay/replay_script.hpp"
 #include "tool_test_support.hpp"
 
 namespace cdmenu::tool {

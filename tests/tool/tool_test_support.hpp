@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tool/json_value.hpp"
+#include "tool/common/json_value.hpp"
 
 namespace cdmenu::tool::testing {
 

@@ -1,4 +1,4 @@
-#include "tool/json_value.hpp"
+#include "tool/common/json_value.hpp"
 
 #include <charconv>
 #include <utility>

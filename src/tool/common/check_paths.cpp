@@ -1,4 +1,4 @@
-#include "tool/check_paths.hpp"
+#include "tool/common/check_paths.hpp"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "tool/check_text.hpp"
+#include "tool/check/check_text.hpp"
 
 #include <optional>
 #include <vector>

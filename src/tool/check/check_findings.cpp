@@ -1,9 +1,9 @@
-#include "tool/check_findings.hpp"
+#include "tool/check/check_findings.hpp"
 
 #include <algorithm>
 #include <ostream>
 
-#include "tool/json.hpp"
+#include "tool/common/json.hpp"
 
 namespace cdmenu::tool {
 

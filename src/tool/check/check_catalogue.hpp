@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tool/check_context.hpp"
+#include "tool/check/check_context.hpp"
 
 namespace cdmenu::tool {
 

@@ -1,4 +1,4 @@
-#include "tool/check_pages.hpp"
+#include "tool/check/check_pages.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -12,9 +12,9 @@
 #include "tester/tester.hpp"
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
-#include "tool/check_paths.hpp"
-#include "tool/check_template_scan.hpp"
-#include "tool/check_text.hpp"
+#include "tool/common/check_paths.hpp"
+#include "tool/check/check_template_scan.hpp"
+#include "tool/check/check_text.hpp"
 
 namespace cdmenu::tool {
 namespace {

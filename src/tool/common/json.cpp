@@ -1,4 +1,4 @@
-#include "tool/json.hpp"
+#include "tool/common/json.hpp"
 
 #include "text/cp1250.hpp"
 

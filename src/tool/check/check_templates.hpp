@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "tool/check_context.hpp"
+#include "tool/check/check_context.hpp"
 
 namespace cdmenu::tool {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/disc_fs.hpp"
-#include "tool/check_findings.hpp"
+#include "tool/check/check_findings.hpp"
 
 namespace cdmenu::tool {
 

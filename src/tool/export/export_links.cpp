@@ -1,10 +1,10 @@
-#include "tool/export_links.hpp"
+#include "tool/export/export_links.hpp"
 
 #include <vector>
 
 #include "pages/page_paths.hpp"
 #include "text/cp1250.hpp"
-#include "tool/export_html.hpp"
+#include "tool/common/export_html.hpp"
 
 namespace cdmenu::tool {
 namespace {

@@ -1,4 +1,4 @@
-#include "tool/check_disc.hpp"
+#include "tool/check/check_disc.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -11,13 +11,13 @@
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
 #include "text/lines.hpp"
-#include "tool/check_catalogue.hpp"
-#include "tool/check_links.hpp"
-#include "tool/check_pages.hpp"
-#include "tool/check_paths.hpp"
-#include "tool/check_templates.hpp"
-#include "tool/check_text.hpp"
-#include "tool/disc_model.hpp"
+#include "tool/check/check_catalogue.hpp"
+#include "tool/check/check_links.hpp"
+#include "tool/check/check_pages.hpp"
+#include "tool/common/check_paths.hpp"
+#include "tool/check/check_templates.hpp"
+#include "tool/check/check_text.hpp"
+#include "tool/common/disc_model.hpp"
 
 namespace cdmenu::tool {
 namespace {

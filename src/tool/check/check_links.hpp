@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.hpp"
-#include "tool/check_context.hpp"
+#include "tool/check/check_context.hpp"
 
 namespace cdmenu::tool {
 

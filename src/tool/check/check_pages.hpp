@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "catalogue/catalogue.hpp"
-#include "tool/check_catalogue.hpp"
-#include "tool/check_context.hpp"
+#include "tool/check/check_catalogue.hpp"
+#include "tool/check/check_context.hpp"
 
 namespace cdmenu::tool {
 

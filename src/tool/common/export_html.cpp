@@ -1,4 +1,4 @@
-#include "tool/export_html.hpp"
+#include "tool/common/export_html.hpp"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "tool/check_findings.hpp"
+#include "tool/check/check_findings.hpp"
 
 namespace cdmenu::tool {
 

@@ -1,4 +1,4 @@
-#include "tool/check_catalogue.hpp"
+#include "tool/check/check_catalogue.hpp"
 
 #include <algorithm>
 #include <array>
@@ -17,10 +17,10 @@
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
 #include "text/numbers.hpp"
-#include "tool/check_paths.hpp"
-#include "tool/check_requirements.hpp"
-#include "tool/check_text.hpp"
-#include "tool/disc_model.hpp"
+#include "tool/common/check_paths.hpp"
+#include "tool/check/check_requirements.hpp"
+#include "tool/check/check_text.hpp"
+#include "tool/common/disc_model.hpp"
 
 namespace cdmenu::tool {
 namespace {

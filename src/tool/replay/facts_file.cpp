@@ -1,4 +1,4 @@
-#include "tool/facts_file.hpp"
+#include "tool/replay/facts_file.hpp"
 
 #include <array>
 #include <fstream>
@@ -9,7 +9,7 @@
 
 #include "tester/tester.hpp"
 #include "text/cp1250.hpp"
-#include "tool/json_value.hpp"
+#include "tool/common/json_value.hpp"
 
 namespace cdmenu::tool {
 namespace {

@@ -1,4 +1,4 @@
-#include "tool/check_links.hpp"
+#include "tool/check/check_links.hpp"
 
 #include <map>
 #include <memory>
@@ -8,10 +8,10 @@
 #include "pages/page_paths.hpp"
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
-#include "tool/check_paths.hpp"
-#include "tool/check_text.hpp"
-#include "tool/disc_model.hpp"
-#include "tool/export_html.hpp"
+#include "tool/common/check_paths.hpp"
+#include "tool/check/check_text.hpp"
+#include "tool/common/disc_model.hpp"
+#include "tool/common/export_html.hpp"
 
 namespace cdmenu::tool {
 namespace {

@@ -1,11 +1,11 @@
-#include "tool/check_requirements.hpp"
+#include "tool/check/check_requirements.hpp"
 
 #include <array>
 #include <optional>
 #include <vector>
 
 #include "text/numbers.hpp"
-#include "tool/check_text.hpp"
+#include "tool/check/check_text.hpp"
 
 namespace cdmenu::tool {
 namespace {

@@ -1,9 +1,9 @@
-#include "tool/export_frame.hpp"
+#include "tool/export/export_frame.hpp"
 
 #include "pages/program_page.hpp"
 #include "text/cp1250.hpp"
-#include "tool/export_html.hpp"
-#include "tool/export_links.hpp"
+#include "tool/common/export_html.hpp"
+#include "tool/export/export_links.hpp"
 
 namespace cdmenu::tool {
 namespace {

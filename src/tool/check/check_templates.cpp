@@ -1,4 +1,4 @@
-#include "tool/check_templates.hpp"
+#include "tool/check/check_templates.hpp"
 
 #include <algorithm>
 #include <set>
@@ -6,9 +6,9 @@
 #include "pages/template_holder.hpp"
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
-#include "tool/check_paths.hpp"
-#include "tool/check_template_scan.hpp"
-#include "tool/check_text.hpp"
+#include "tool/common/check_paths.hpp"
+#include "tool/check/check_template_scan.hpp"
+#include "tool/check/check_text.hpp"
 
 namespace cdmenu::tool {
 namespace {

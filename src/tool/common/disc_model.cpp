@@ -1,4 +1,4 @@
-#include "tool/disc_model.hpp"
+#include "tool/common/disc_model.hpp"
 
 #include "gfx/fonts.hpp"
 

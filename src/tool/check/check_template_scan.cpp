@@ -1,4 +1,4 @@
-#include "tool/check_template_scan.hpp"
+#include "tool/check/check_template_scan.hpp"
 
 #include <algorithm>
 

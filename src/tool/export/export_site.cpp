@@ -1,4 +1,4 @@
-#include "tool/export_site.hpp"
+#include "tool/export/export_site.hpp"
 
 #include <algorithm>
 #include <deque>
@@ -17,11 +17,11 @@
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
 #include "text/lines.hpp"
-#include "tool/check_paths.hpp"
-#include "tool/disc_model.hpp"
-#include "tool/export_frame.hpp"
-#include "tool/export_html.hpp"
-#include "tool/export_links.hpp"
+#include "tool/common/check_paths.hpp"
+#include "tool/common/disc_model.hpp"
+#include "tool/export/export_frame.hpp"
+#include "tool/common/export_html.hpp"
+#include "tool/export/export_links.hpp"
 
 namespace cdmenu::tool {
 namespace {

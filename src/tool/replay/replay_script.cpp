@@ -1,4 +1,4 @@
-#include "tool/replay_script.hpp"
+#include "tool/replay/replay_script.hpp"
 
 #include <charconv>
 
