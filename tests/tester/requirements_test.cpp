@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "text/cp1250.hpp"
+
 namespace cdmenu::tester {
 namespace {
 
@@ -162,6 +167,56 @@ TEST(RequiredMemory, NumbersWithAndWithoutUnits) {
   };
   for (const NumberCase& c : cases) {
     EXPECT_EQ(required_memory_bytes(c.field, c.separators).value, c.value) << c;
+  }
+}
+
+// The examples of the editors' guide are the tester's readings: each row of its table
+// "Field | Written | The tester requires" is read here as the tester reads it.
+struct GuideRow {
+  std::string field;     // "processor" or "memory"
+  std::string written;   // Windows-1250
+  std::string required;  // "500 MHz", "128 MB" or "not checked"
+};
+
+std::vector<std::string> cells_of(const std::string& line) {
+  std::vector<std::string> cells;
+  std::stringstream row(line.substr(1));
+  std::string cell;
+  while (std::getline(row, cell, '|')) {
+    const auto first = cell.find_first_not_of(' ');
+    const auto last = cell.find_last_not_of(' ');
+    cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+  }
+  return cells;
+}
+
+std::vector<GuideRow> guide_requirement_examples() {
+  std::ifstream guide(std::string(CDMENU_SOURCE_DIR) + "/docs/disc-format.md");
+  std::vector<GuideRow> rows;
+  std::string line;
+  while (std::getline(guide, line)) {
+    if (line.rfind("| processor |", 0) != 0 && line.rfind("| memory |", 0) != 0) continue;
+    const std::vector<std::string> cells = cells_of(line);
+    if (cells.size() < 3 || cells[1].size() < 2) continue;
+    rows.push_back({cells[0], text::from_utf8(cells[1].substr(1, cells[1].size() - 2)), cells[2]});
+  }
+  return rows;
+}
+
+std::string requires_text(const GuideRow& row) {
+  const bool processor = row.field == "processor";
+  const RequiredNumber number = processor ? required_clock_mhz(row.written, kPolish)
+                                          : required_memory_bytes(row.written, kPolish);
+  if (!number.value) return "not checked";
+  return processor ? std::to_string(*number.value) + " MHz"
+                   : std::to_string(*number.value >> 20) + " MB";
+}
+
+TEST(RequiredNumbers, TheGuidesExamples) {
+  const std::vector<GuideRow> rows = guide_requirement_examples();
+  ASSERT_FALSE(rows.empty()) << "the guide's table of requirement examples is gone";
+  for (const GuideRow& row : rows) {
+    EXPECT_EQ(requires_text(row), row.required) << row.field << " \"" << row.written << "\"";
   }
 }
 
