@@ -226,9 +226,8 @@ std::vector<BlockMount> local_block_mounts(std::string_view mountinfo) {
     devices.insert(source);
     mounts.push_back({unescape_octal(words[4]), source, number});
   }
-  std::sort(mounts.begin(), mounts.end(), [](const BlockMount& a, const BlockMount& b) {
-    return a.mount_point < b.mount_point;
-  });
+  std::sort(mounts.begin(), mounts.end(),
+            [](const BlockMount& a, const BlockMount& b) { return a.mount_point < b.mount_point; });
   return mounts;
 }
 

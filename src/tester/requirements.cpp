@@ -80,7 +80,8 @@ WrittenNumber number_at(std::string_view text, std::size_t start,
   number.start = start;
   std::size_t at = digits_end(text, start);
   number.whole = text.substr(start, at - start);
-  const bool continues_name = start > 0 && (is_word_byte(text[start - 1]) || text[start - 1] == '-');
+  const bool continues_name =
+      start > 0 && (is_word_byte(text[start - 1]) || text[start - 1] == '-');
   if (!continues_name && number.whole.size() <= kGroupDigits) {
     while (group_follows(text, at, separators)) {
       number.whole += text.substr(at + 1, kGroupDigits);

@@ -75,8 +75,8 @@ Verdict both(Verdict a, Verdict b) {
 // The stated field as written, marked when its number could not be read.
 std::string stated_text(const std::string& stated, const RequiredNumber& required) {
   if (!is_stated(stated) || required.value) return stated;
-  return stated + "<br><font color=\"#aaaaaa\" size=\"-1\">" +
-         messages::requirement_not_checked() + "</font>";
+  return stated + "<br><font color=\"#aaaaaa\" size=\"-1\">" + messages::requirement_not_checked() +
+         "</font>";
 }
 
 Verdict compare(const RequiredNumber& required, std::uint64_t measured) {
@@ -221,8 +221,7 @@ TesterResult run_tester(pages::TemplateHolder& holder, const platform::DiscFs& d
 
   // Every test runs, so that the page shows every value.
   Verdict verdict = test_system(holder, fields[kSystemsField], facts);
-  verdict =
-      both(verdict, test_processor(holder, fields[kProcessorField], facts, separators));
+  verdict = both(verdict, test_processor(holder, fields[kProcessorField], facts, separators));
   verdict = both(verdict, test_memory(holder, fields[kMemoryField], facts, separators));
   const std::int64_t largest_free = list_drives(holder, facts, separators);
   verdict =

@@ -55,10 +55,10 @@ std::string free_space_text(std::int64_t free_bytes, text::NumberSeparators sepa
 std::string drive_line(const SystemFacts::Drive& drive, text::NumberSeparators separators);
 
 // Runs the whole test. A processor or memory field without a number the tester can read is
-// shown as written with a mark that it was not checked. Clears the holder's macro values, loads cdmenu\test.tmpl and fills
-// its eight macros. Throws FileOpenError when the template is missing, ListIndexError when
-// it has fewer than eight macros, ConversionError when the installer size (field 0) is not
-// an integer.
+// shown as written with a mark that it was not checked. Clears the holder's macro values, loads
+// cdmenu\test.tmpl and fills its eight macros. Throws FileOpenError when the template is missing,
+// ListIndexError when it has fewer than eight macros, ConversionError when the installer size
+// (field 0) is not an integer.
 TesterResult run_tester(pages::TemplateHolder& holder, const platform::DiscFs& disc,
                         const std::string& requirements_text, const SystemFacts& facts,
                         text::NumberSeparators separators);

@@ -247,10 +247,12 @@ class RemovableDrives : public LinuxSystemFactsTest {
     device("sdb1", "/0000:00:14.0/usb2/2-1/2-1:1.0/host4/target4:0:0/4:0:0:0/block/sdb/sdb1", "0");
     device("sdc", "/0000:00:1c.0/0000:02:00.0/host5/target5:0:0/5:0:0:0/block/sdc", "1");
     device("sdc1", "/0000:00:1c.0/0000:02:00.0/host5/target5:0:0/5:0:0:0/block/sdc/sdc1", "0");
-    root_.remove(pci + "/0000:00:1c.0/0000:02:00.0/host5/target5:0:0/5:0:0:0/block/sdc/sdc1/removable");
+    root_.remove(pci +
+                 "/0000:00:1c.0/0000:02:00.0/host5/target5:0:0/5:0:0:0/block/sdc/sdc1/removable");
     device("nvme0n1p1", "/0000:00:1d.0/0000:03:00.0/nvme/nvme0/nvme0n1/nvme0n1p1", "0");
-    root_.link("/sys/dev/block/254:0", "../../devices/pci0000:00/0000:00:14.0/usb3/3-2/3-2:1.0/"
-                                       "host6/target6:0:0/6:0:0:0/block/sdd/dm-0");
+    root_.link("/sys/dev/block/254:0",
+               "../../devices/pci0000:00/0000:00:14.0/usb3/3-2/3-2:1.0/"
+               "host6/target6:0:0/6:0:0:0/block/sdd/dm-0");
     device("dm-0", "/0000:00:14.0/usb3/3-2/3-2:1.0/host6/target6:0:0/6:0:0:0/block/sdd/dm-0", "0");
     root_.write("/dev/dm-0", "");
     root_.write("/dev/mapper/control", "");
@@ -282,8 +284,8 @@ TEST_F(RemovableDrives, LeftOutOfTheDriveList) {
               "52 27 259:1 / /data rw - xfs /dev/nvme0n1p1 rw\n"
               "53 27 0:60 / /media/usb-lvm rw - btrfs /dev/mapper/usb-data rw\n");
   space_["/data"] = {kGB, 2 * kGB};
-  EXPECT_EQ(facts().drives, (std::vector<SystemFacts::Drive>{{"/", 10 * kGB, 100 * kGB},
-                                                             {"/data", kGB, 2 * kGB}}));
+  EXPECT_EQ(facts().drives,
+            (std::vector<SystemFacts::Drive>{{"/", 10 * kGB, 100 * kGB}, {"/data", kGB, 2 * kGB}}));
   EXPECT_THAT(queried_, ElementsAre("/", "/data"));
 }
 

@@ -96,14 +96,14 @@ TEST(RequiredClock, NumbersWithAndWithoutUnits) {
 TEST(RequiredClock, DigitGroupsBelongToTheNumberBeforeThem) {
   const NumberCase cases[] = {
       {"2 400 MHz", 2400},
-      {"2\xA0" "400 MHz", 2400},
+      {"2\240400 MHz", 2400},
       {"Procesor 2 400 MHz", 2400},
       {"1 500,5 MHz", 1501},
       {"12 000 000 MHz", 12000000},
       {"2 400", 2400},
       {"1,500 MHz", 1500, kEnglish},  // the English thousands separator
       {"1.500 MHz", 1500, kGerman},
-      {"1,500 MHz", 2, kPolish},  // a decimal comma: 1.5 MHz
+      {"1,500 MHz", 2, kPolish},    // a decimal comma: 1.5 MHz
       {"1,5 GHz", 1500, kEnglish},  // not a group of three
       {"2 40 MHz", 40},
       {"2 4000 MHz", 4000},
@@ -154,11 +154,11 @@ TEST(RequiredMemory, NumbersWithAndWithoutUnits) {
       {"2 TB", 2 * tb},
       {"8 GB", 8 * gb},
       {"1 024 MB", 1024 * mb},
-      {"1\xA0" "024", 1024 * mb},
+      {"1\240024", 1024 * mb},
       {"16000000 TB", 16000000 * tb},
       {"5000000000", 5000000000 * mb},
       {"2147483648", 2147483648 * mb},
-      {"17000000 TB", kUnreadable},  // beyond 64 bits
+      {"17000000 TB", kUnreadable},     // beyond 64 bits
       {"17592186044416", kUnreadable},  // MB beyond 64 bits of bytes
       {"brak", kUnreadable},
       {"-1", kUnreadable},

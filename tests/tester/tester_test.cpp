@@ -205,7 +205,7 @@ TEST_F(TesterTest, DigitGroupsInRequirements) {
   facts.memory_bytes = 512 * kMB;
   EXPECT_EQ(verdict("0;XP;2 400 MHz", facts), Verdict::NotMet);
   EXPECT_EQ(verdict("0;XP;;1 024 MB", facts), Verdict::NotMet);
-  EXPECT_EQ(run("0;XP;2\xA0" "000 MHz;512 MB", facts, kPolish).verdict, Verdict::Met);
+  EXPECT_EQ(run("0;XP;2\240000 MHz;512 MB", facts, kPolish).verdict, Verdict::Met);
 }
 
 TEST_F(TesterTest, RequirementsNoComputerMeetsFail) {

@@ -74,7 +74,8 @@ TEST(CheckRequirements, SurprisingReadingsAreWarnedOfWithWhatTheTesterRequires) 
       {"XP;1,500",
        {"na polskim systemie tester nie sprawdza tego wymagania, a na systemie z kropką "
         "dziesiętną wymaga 1500 MHz"}},
-      {"XP;Pentium 2 300 MHz", {"tester czyta „2 300 MHz” jako jedną liczbę z tysiącami i wymaga 2300 MHz"}},
+      {"XP;Pentium 2 300 MHz",
+       {"tester czyta „2 300 MHz” jako jedną liczbę z tysiącami i wymaga 2300 MHz"}},
       {"XP;Pentium 4", {"bez jednostki tester wymaga 4 MHz"}},
       {"XP;;512 KB", {}},
   };

@@ -424,8 +424,9 @@ TEST(Replay, TesterVerdictFollowsTheFacts) {
   const JsonValue& unread = at(events[3].effects.at(0), "tester");
   EXPECT_EQ(text_of(at(unread, "verdict")), "not all checked");
   EXPECT_EQ(text_of(at(unread, "label")), "Nie wszystkie wymagania udało się sprawdzić.");
-  EXPECT_NE(text_of(at(unread, "page")).find("Athlon 64 3000+<br><font color=\"#aaaaaa\" "
-                                             "size=\"-1\">nie sprawdzono</font>"),
+  EXPECT_NE(text_of(at(unread, "page"))
+                .find("Athlon 64 3000+<br><font color=\"#aaaaaa\" "
+                      "size=\"-1\">nie sprawdzono</font>"),
             std::string::npos);
 }
 

@@ -32,12 +32,10 @@ struct NumberField {
   std::string_view example;  // how to write it
 };
 
-constexpr NumberField kProcessor{"procesora",    tester::required_clock_mhz, 1, "MHz", 10'000,
-                                 true,           "Pentium III 500 MHz"};
-constexpr NumberField kMemory{"pamięci",         tester::required_memory_bytes,
-                              kMegabyte,         "MB",
-                              kMegabyte << 20,   false,
-                              "256 MB"};
+constexpr NumberField kProcessor{"procesora", tester::required_clock_mhz, 1, "MHz", 10'000,
+                                 true,        "Pentium III 500 MHz"};
+constexpr NumberField kMemory{
+    "pamięci", tester::required_memory_bytes, kMegabyte, "MB", kMegabyte << 20, false, "256 MB"};
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -99,8 +97,9 @@ void check_number_field(Findings& findings, const std::string& file, Place place
   }
   if (!polish.value) {
     findings.warning(file, place,
-                     named + ": tester nie znajduje w nim liczby, którą umie odczytać, więc go "
-                             "nie sprawdzi i nie powie, że komputer spełnia wymagania",
+                     named +
+                         ": tester nie znajduje w nim liczby, którą umie odczytać, więc go "
+                         "nie sprawdzi i nie powie, że komputer spełnia wymagania",
                      "podaj jedną liczbę z jednostką, " + example);
     return;
   }
@@ -110,15 +109,14 @@ void check_number_field(Findings& findings, const std::string& file, Place place
                      "sprawdź liczbę i jednostkę, " + example);
   } else if (groups_after_a_name(field, polish)) {
     findings.warning(file, place,
-                     named + ": tester czyta „" +
-                         shown(field.substr(polish.start, polish.length)) +
+                     named + ": tester czyta „" + shown(field.substr(polish.start, polish.length)) +
                          "” jako jedną liczbę z tysiącami i " + reading_of(polish, kind),
                      "oddziel nazwę od liczby inaczej, np. „Pentium II 300 MHz”");
   } else if (!polish.has_unit && kind.number_alone_is_odd && has_letters(field)) {
-    findings.warning(file, place,
-                     named + ": bez jednostki " + required +
-                         " (liczba z nazwy modelu to nie zegar)",
-                     "dopisz zegar z jednostką, " + example);
+    findings.warning(
+        file, place,
+        named + ": bez jednostki " + required + " (liczba z nazwy modelu to nie zegar)",
+        "dopisz zegar z jednostką, " + example);
   }
 }
 
@@ -136,7 +134,8 @@ bool contains_ci_ascii(std::string_view text, std::string_view word) {
   const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
   for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
     bool same = true;
-    for (std::size_t k = 0; k < word.size() && same; ++k) same = upper(text[i + k]) == upper(word[k]);
+    for (std::size_t k = 0; k < word.size() && same; ++k)
+      same = upper(text[i + k]) == upper(word[k]);
     if (same) return true;
   }
   return false;
@@ -186,8 +185,7 @@ void check_requirements(Findings& findings, const std::string& file, Place place
                    "zapisz cudzysłów jako &quot; albo go usuń");
   }
   // The test button hands the tester the installer size, ";" and the requirements.
-  const std::vector<std::string> fields =
-      tester::split_requirements("0;" + std::string(wymagania));
+  const std::vector<std::string> fields = tester::split_requirements("0;" + std::string(wymagania));
   if (fields.size() > tester::kMemoryField + 1) {
     findings.warning(file, place,
                      "wymagania mają " + std::to_string(fields.size() - 1) +
