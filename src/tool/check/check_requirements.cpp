@@ -32,10 +32,20 @@ struct NumberField {
   std::string_view example;  // how to write it
 };
 
-constexpr NumberField kProcessor{"procesora", tester::required_clock_mhz, 1, "MHz", 10'000,
-                                 true,        "Pentium III 500 MHz"};
-constexpr NumberField kMemory{
-    "pamięci", tester::required_memory_bytes, kMegabyte, "MB", kMegabyte << 20, false, "256 MB"};
+constexpr NumberField kProcessor{.what = "procesora",
+                                 .read = tester::required_clock_mhz,
+                                 .unit_size = 1,
+                                 .unit = "MHz",
+                                 .highest = 10'000,
+                                 .number_alone_is_odd = true,
+                                 .example = "Pentium III 500 MHz"};
+constexpr NumberField kMemory{.what = "pamięci",
+                              .read = tester::required_memory_bytes,
+                              .unit_size = kMegabyte,
+                              .unit = "MB",
+                              .highest = kMegabyte << 20,  // 1 TB
+                              .number_alone_is_odd = false,
+                              .example = "256 MB"};
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
