@@ -13,6 +13,7 @@
 
 #include "app/controls.hpp"
 #include "tester/system_facts.hpp"
+#include "tester/tester.hpp"
 #include "text/numbers.hpp"
 
 namespace cdmenu::app {
@@ -23,7 +24,7 @@ enum class Selection { Off, On };
 struct TesterWindow {
   std::string requirements;                 // requirements_text as handed to the tester
   std::string page;                         // the page shown in `displej`
-  bool met = true;                          // the verdict
+  tester::Verdict verdict = tester::Verdict::Met;
   std::string label;                        // the verdict bar's text
   std::uint32_t label_colour = 0xFF008000;  // the verdict bar's background, ARGB
 };

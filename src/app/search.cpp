@@ -49,8 +49,8 @@ void TForm1::open_tester(const std::string& argument) {
   requirements_text = argument;
   const tester::TesterResult result = tester::run_tester(
       HTML, disc_, requirements_text, platform_.system_facts(), platform_.number_separators());
-  platform_.show_tester({requirements_text, result.page, result.verdict == tester::Verdict::Met,
-                         result.label, result.label_colour});
+  platform_.show_tester(
+      {requirements_text, result.page, result.verdict, result.label, result.label_colour});
 }
 
 }  // namespace cdmenu::app

@@ -166,9 +166,9 @@ void WxPlatform::popup_menu() {
 }
 
 void WxPlatform::show_tester(const app::TesterWindow& window) {
-  Trace::instance().write(
-      "tester",
-      {{"requirements", window.requirements}, {"met", window.met}, {"label", window.label}});
+  Trace::instance().write("tester", {{"requirements", window.requirements},
+                                     {"met", window.verdict == tester::Verdict::Met},
+                                     {"label", window.label}});
   TesterDialog dialog(&frame_, disc_, window, &frame_.page_view());
   dialog.CallAfter([&dialog] {  // once the window is on the screen
     const wxPoint origin = dialog.ClientToScreen(wxPoint(0, 0));

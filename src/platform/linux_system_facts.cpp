@@ -200,8 +200,13 @@ std::uint64_t meminfo_total_bytes(std::string_view meminfo) {
   return (bytes + kMemoryGranule - 1) / kMemoryGranule * kMemoryGranule;
 }
 
-std::vector<std::string> local_block_mounts(std::string_view mountinfo) {
-  std::vector<std::string> mounts;
+std::ostream& operator<<(std::ostream& out, const BlockMount& mount) {
+  return out << "BlockMount{\"" << mount.mount_point << "\", " << mount.source << ", "
+             << mount.device << "}";
+}
+
+std::vector<BlockMount> local_block_mounts(std::string_view mountinfo) {
+  std::vector<BlockMount> mounts;
   std::set<std::string> devices;  // both device numbers and source names
   for (const std::string& line : text::split_lines(mountinfo)) {
     // id parent major:minor root mount-point options [optional...] - type source super
@@ -219,10 +224,42 @@ std::vector<std::string> local_block_mounts(std::string_view mountinfo) {
     if (devices.contains(number) || devices.contains(source)) continue;
     devices.insert(number);
     devices.insert(source);
-    mounts.push_back(unescape_octal(words[4]));
+    mounts.push_back({unescape_octal(words[4]), source, number});
   }
-  std::sort(mounts.begin(), mounts.end());
+  std::sort(mounts.begin(), mounts.end(),
+            [](const BlockMount& a, const BlockMount& b) { return a.mount_point < b.mount_point; });
   return mounts;
+}
+
+bool is_removable_device(const std::string& root, const BlockMount& mount) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path device = fs::canonical(root + mount.source, error);
+  if (error) device = mount.source;
+  const std::string name = device.filename().string();
+  const std::string sys_root = root + "/sys";
+  fs::path entry;
+  for (const fs::path& candidate : {fs::path(sys_root) / "class/block" / name,
+                                    fs::path(sys_root) / "dev/block" / mount.device}) {
+    if (fs::exists(candidate, error)) {
+      entry = fs::canonical(candidate, error);
+      if (!error) break;
+      entry.clear();
+    }
+  }
+  if (entry.empty()) return false;
+  const std::string real_root = fs::canonical(sys_root, error).string();
+  const std::string real = entry.string();
+  const std::string_view inside =
+      std::string_view(real).substr(real.rfind(real_root, 0) == 0 ? real_root.size() : 0);
+  if (inside.find("/usb") != std::string_view::npos) return true;
+  // A partition has no `removable` of its own; its disk, the folder above it, has.
+  for (const fs::path& folder : {entry, entry.parent_path()}) {
+    std::ifstream file(folder / "removable");
+    std::string flag;
+    if (file >> flag && flag == "1") return true;
+  }
+  return false;
 }
 
 LinuxSystemFacts::LinuxSystemFacts() : LinuxSystemFacts("", statvfs_space) {}
@@ -272,9 +309,11 @@ std::uint64_t LinuxSystemFacts::memory_bytes() const {
 
 std::vector<SystemFacts::Drive> LinuxSystemFacts::drives() const {
   std::vector<SystemFacts::Drive> drives;
-  for (const std::string& mount_point : local_block_mounts(read("/proc/self/mountinfo"))) {
-    const DriveSpace space = space_(mount_point);
-    drives.push_back({program_text(mount_point), space.free, space.total});
+  // Only fixed drives count: a stick or a card may be gone when the program is installed.
+  for (const BlockMount& mount : local_block_mounts(read("/proc/self/mountinfo"))) {
+    if (is_removable_device(root_, mount)) continue;
+    const DriveSpace space = space_(mount.mount_point);
+    drives.push_back({program_text(mount.mount_point), space.free, space.total});
   }
   return drives;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,10 +73,27 @@ std::uint64_t online_memory_bytes(std::string_view block_size_text, std::size_t 
 // MemTotal of /proc/meminfo in bytes, rounded up to a multiple of 128 MB; 0 without one.
 std::uint64_t meminfo_total_bytes(std::string_view meminfo);
 
-// The mount points of the mounted local file systems on block devices, from
-// /proc/self/mountinfo, in the file system's bytes and in byte order: the source lies under
-// /dev/ and is no loop device; squashfs, optical (iso9660, udf) and tmpfs file systems are
-// left out; a device mounted twice counts at its first mount.
-std::vector<std::string> local_block_mounts(std::string_view mountinfo);
+// A mounted file system on a block device, as the mount table names it.
+struct BlockMount {
+  std::string mount_point;  // in the file system's bytes
+  std::string source;       // "/dev/sda2"
+  std::string device;       // the device number, "8:2"
+
+  friend bool operator==(const BlockMount&, const BlockMount&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const BlockMount& mount);
+
+// The mounted local file systems on block devices, from /proc/self/mountinfo, in byte order of
+// their mount points: the source lies under /dev/ and is no loop device; squashfs, optical
+// (iso9660, udf) and tmpfs file systems are left out; a device mounted twice counts at its
+// first mount.
+std::vector<BlockMount> local_block_mounts(std::string_view mountinfo);
+
+// Whether a block device is removable (a USB stick, a memory card, a USB disk), from the sysfs
+// tree under `root` (the folder standing for "/"): its entry, found by the name of the device
+// the source leads to (/dev/mapper names are links) under /sys/class/block or else by its
+// number under /sys/dev/block, lies on a USB bus (its real path holds "/usb"), or it or its
+// parent disk says 1 in `removable`. A device without an entry counts as fixed.
+bool is_removable_device(const std::string& root, const BlockMount& mount);
 
 }  // namespace cdmenu::platform

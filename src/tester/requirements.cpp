@@ -4,7 +4,6 @@
 #include <span>
 
 #include "text/cp1250.hpp"
-#include "text/numbers.hpp"
 
 namespace cdmenu::tester {
 namespace {
@@ -17,15 +16,24 @@ struct Unit {
   std::uint64_t scale;
 };
 
+// The units of one kind of field, and what a number written alone stands for.
+struct Units {
+  std::span<const Unit> written;
+  std::uint64_t alone;
+};
+
 constexpr Unit kClockUnits[] = {{"MHz", 1}, {"GHz", 1000}};
 constexpr Unit kMemoryUnits[] = {{"KB", std::uint64_t{1} << 10},
                                  {"MB", std::uint64_t{1} << 20},
                                  {"GB", std::uint64_t{1} << 30},
                                  {"TB", std::uint64_t{1} << 40}};
-constexpr std::uint64_t kMegabyte = std::uint64_t{1} << 20;
+constexpr Units kClock{kClockUnits, 1};
+constexpr Units kMemory{kMemoryUnits, std::uint64_t{1} << 20};
 
 // Fraction digits beyond these change nothing a requirement can mean.
 constexpr std::size_t kMaxFractionDigits = 18;
+// A digit group that continues a number: "2 400".
+constexpr std::size_t kGroupDigits = 3;
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -33,58 +41,100 @@ bool is_digit(char c) {
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\xA0';
 }
+// Letters of any kind and digits: a number right after one continues a name ("K6", "P4").
+bool is_word_byte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (byte >= 0x80 && c != '\xA0');
+}
 
-// A number written with its unit: "1,5 GHz" is whole "1", fraction "5" and the unit GHz.
-struct NumberWithUnit {
-  std::string_view whole;
+// A number as written in a field.
+struct WrittenNumber {
+  std::string whole;  // the digits of every group
   std::string_view fraction;
-  std::uint64_t scale;
+  bool negative = false;
+  std::size_t start = 0;
+  std::size_t end = 0;  // after its last digit
 };
 
-std::string_view digits_at(std::string_view text, std::size_t at) {
-  std::size_t end = at;
-  while (end < text.size() && is_digit(text[end])) ++end;
-  return text.substr(at, end - at);
+std::size_t digits_end(std::string_view text, std::size_t at) {
+  while (at < text.size() && is_digit(text[at])) ++at;
+  return at;
 }
 
-const Unit* unit_at(std::string_view text, std::size_t at, std::span<const Unit> units) {
-  for (const Unit& unit : units) {
-    if (text::equal_ci(text.substr(at, unit.name.size()), unit.name)) return &unit;
+bool is_group_separator(char c, text::NumberSeparators separators) {
+  return c == ' ' || c == '\xA0' || (c == separators.thousands && c != separators.decimal);
+}
+
+// Whether exactly three digits follow the group separator at `at`.
+bool group_follows(std::string_view text, std::size_t at, text::NumberSeparators separators) {
+  return at + kGroupDigits < text.size() && is_group_separator(text[at], separators) &&
+         digits_end(text, at + 1) == at + 1 + kGroupDigits;
+}
+
+// A number whose first digit stands at `start`. A lead of one to three digits that starts a
+// word of its own takes the groups of three that follow it.
+WrittenNumber number_at(std::string_view text, std::size_t start,
+                        text::NumberSeparators separators) {
+  WrittenNumber number;
+  number.start = start;
+  std::size_t at = digits_end(text, start);
+  number.whole = text.substr(start, at - start);
+  const bool continues_name =
+      start > 0 && (is_word_byte(text[start - 1]) || text[start - 1] == '-');
+  if (!continues_name && number.whole.size() <= kGroupDigits) {
+    while (group_follows(text, at, separators)) {
+      number.whole += text.substr(at + 1, kGroupDigits);
+      at += 1 + kGroupDigits;
+    }
   }
-  return nullptr;
+  if (at + 1 < text.size() && (text[at] == '.' || text[at] == ',') && is_digit(text[at + 1])) {
+    const std::size_t fraction_end = digits_end(text, at + 1);
+    number.fraction = text.substr(at + 1, fraction_end - at - 1);
+    at = fraction_end;
+  }
+  // A minus that stands alone before the digits is a sign; inside a name it is a hyphen.
+  number.negative = start > 0 && text[start - 1] == '-' &&
+                    (start == 1 || is_blank(text[start - 2]) || text[start - 2] == '(');
+  number.end = at;
+  return number;
 }
 
-// The first number in the text that a unit follows.
-std::optional<NumberWithUnit> first_number_with_unit(std::string_view text,
-                                                     std::span<const Unit> units) {
+std::vector<WrittenNumber> numbers_of(std::string_view text, text::NumberSeparators separators) {
+  std::vector<WrittenNumber> numbers;
   std::size_t at = 0;
   while (at < text.size()) {
     if (!is_digit(text[at])) {
       ++at;
       continue;
     }
-    NumberWithUnit number{digits_at(text, at), {}, 0};
-    at += number.whole.size();
-    if (at + 1 < text.size() && (text[at] == '.' || text[at] == ',') && is_digit(text[at + 1])) {
-      number.fraction = digits_at(text, at + 1);
-      at += 1 + number.fraction.size();
-    }
-    std::size_t unit_start = at;
-    while (unit_start < text.size() && is_blank(text[unit_start])) ++unit_start;
-    if (const Unit* unit = unit_at(text, unit_start, units)) {
-      number.scale = unit->scale;
-      return number;
-    }
+    numbers.push_back(number_at(text, at, separators));
+    at = numbers.back().end;
   }
-  return std::nullopt;
+  return numbers;
 }
 
-// The number times its unit's scale, rounded to a whole unit of the result; nothing beyond max.
-std::optional<std::uint64_t> value_of(const NumberWithUnit& number, std::uint64_t max) {
+// The unit that follows the number, perhaps after blanks, and where it ends.
+const Unit* unit_after(std::string_view text, const WrittenNumber& number,
+                       std::span<const Unit> units, std::size_t& unit_end) {
+  std::size_t at = number.end;
+  while (at < text.size() && is_blank(text[at])) ++at;
+  for (const Unit& unit : units) {
+    if (text::equal_ci(text.substr(at, unit.name.size()), unit.name)) {
+      unit_end = at + unit.name.size();
+      return &unit;
+    }
+  }
+  return nullptr;
+}
+
+// The number times the scale, rounded to a whole unit of the result; nothing beyond 64 bits.
+std::optional<std::uint64_t> value_of(const WrittenNumber& number, std::uint64_t scale) {
+  constexpr Uint128 kMax = std::numeric_limits<std::uint64_t>::max();
   Uint128 whole = 0;
   for (char c : number.whole) {
     whole = whole * 10 + static_cast<unsigned>(c - '0');
-    if (whole > max) return std::nullopt;
+    if (whole > kMax) return std::nullopt;
   }
   const std::string_view fraction = number.fraction.substr(0, kMaxFractionDigits);
   Uint128 numerator = 0;
@@ -93,23 +143,27 @@ std::optional<std::uint64_t> value_of(const NumberWithUnit& number, std::uint64_
     numerator = numerator * 10 + static_cast<unsigned>(c - '0');
     denominator *= 10;
   }
-  const Uint128 value =
-      whole * number.scale + (numerator * number.scale + denominator / 2) / denominator;
-  if (value > max) return std::nullopt;
+  const Uint128 value = whole * scale + (numerator * scale + denominator / 2) / denominator;
+  if (value > kMax) return std::nullopt;
   return static_cast<std::uint64_t>(value);
 }
 
-// The reading of a field without a unit: digits, signs and the decimal separator are kept
-// and read as one 32-bit integer; nothing kept means 0.
-std::optional<std::uint32_t> read_kept_digits(std::string_view field, char decimal_separator) {
-  std::string kept;
-  for (char c : field) {
-    if (is_digit(c) || c == '+' || c == '-' || c == decimal_separator) kept += c;
+RequiredNumber required_number(std::string_view field, text::NumberSeparators separators,
+                               const Units& units) {
+  const std::vector<WrittenNumber> numbers = numbers_of(field, separators);
+  for (const WrittenNumber& number : numbers) {
+    std::size_t unit_end = 0;
+    if (const Unit* unit = unit_after(field, number, units.written, unit_end)) {
+      RequiredNumber required{std::nullopt, number.start, unit_end - number.start, true};
+      if (!number.negative) required.value = value_of(number, unit->scale);
+      return required;
+    }
   }
-  if (kept.empty()) return 0;
-  const auto value = text::try_str_to_int(kept);
-  if (!value || *value < 0) return std::nullopt;
-  return static_cast<std::uint32_t>(*value);
+  if (numbers.size() != 1) return {};
+  const WrittenNumber& alone = numbers.front();
+  RequiredNumber required{std::nullopt, alone.start, alone.end - alone.start, false};
+  if (!alone.negative && alone.fraction.empty()) required.value = value_of(alone, units.alone);
+  return required;
 }
 
 }  // namespace
@@ -134,22 +188,23 @@ bool is_stated(std::string_view field) {
   return field.find(kNoData) == std::string_view::npos;
 }
 
-std::optional<std::uint32_t> required_clock_mhz(std::string_view field, char decimal_separator) {
-  if (const auto number = first_number_with_unit(field, kClockUnits)) {
-    const auto value = value_of(*number, std::numeric_limits<std::uint32_t>::max());
-    if (!value) return std::nullopt;
-    return static_cast<std::uint32_t>(*value);
+std::ostream& operator<<(std::ostream& out, const RequiredNumber& number) {
+  out << "RequiredNumber{";
+  if (number.value) {
+    out << *number.value;
+  } else {
+    out << "unreadable";
   }
-  return read_kept_digits(field, decimal_separator);
+  return out << ", at " << number.start << "+" << number.length
+             << (number.has_unit ? ", unit" : ", alone") << "}";
 }
 
-std::optional<std::uint64_t> required_memory_bytes(std::string_view field, char decimal_separator) {
-  if (const auto number = first_number_with_unit(field, kMemoryUnits)) {
-    return value_of(*number, std::numeric_limits<std::uint64_t>::max());
-  }
-  const auto megabytes = read_kept_digits(field, decimal_separator);
-  if (!megabytes) return std::nullopt;
-  return *megabytes * kMegabyte;
+RequiredNumber required_clock_mhz(std::string_view field, text::NumberSeparators separators) {
+  return required_number(field, separators, kClock);
+}
+
+RequiredNumber required_memory_bytes(std::string_view field, text::NumberSeparators separators) {
+  return required_number(field, separators, kMemory);
 }
 
 }  // namespace cdmenu::tester

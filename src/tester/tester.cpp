@@ -7,6 +7,7 @@
 #include "platform/disc_fs.hpp"
 #include "tester/requirements.hpp"
 #include "text/cp1250.hpp"
+#include "text/messages.hpp"
 #include "text/numbers.hpp"
 
 namespace cdmenu::tester {
@@ -34,6 +35,8 @@ constexpr std::int64_t kTerabyte = std::int64_t{1} << 40;
 
 constexpr std::uint32_t kMetColour = 0xFF008000;
 constexpr std::uint32_t kNotMetColour = 0xFFFF0000;
+// Neither the green of success nor the red of failure: the question stays open.
+constexpr std::uint32_t kNotAllCheckedColour = 0xFF696969;
 
 struct KindEntry {
   std::string_view version_text;
@@ -62,8 +65,23 @@ constexpr KindEntry kKinds[] = {
 };
 static_assert(std::size(kKinds) == static_cast<std::size_t>(WindowsKind::other) + 1);
 
+// A failed requirement outweighs one that could not be checked.
 Verdict both(Verdict a, Verdict b) {
-  return a == Verdict::Met && b == Verdict::Met ? Verdict::Met : Verdict::NotMet;
+  if (a == Verdict::NotMet || b == Verdict::NotMet) return Verdict::NotMet;
+  if (a == Verdict::NotAllChecked || b == Verdict::NotAllChecked) return Verdict::NotAllChecked;
+  return Verdict::Met;
+}
+
+// The stated field as written, marked when its number could not be read.
+std::string stated_text(const std::string& stated, const RequiredNumber& required) {
+  if (!is_stated(stated) || required.value) return stated;
+  return stated + "<br><font color=\"#aaaaaa\" size=\"-1\">" + messages::requirement_not_checked() +
+         "</font>";
+}
+
+Verdict compare(const RequiredNumber& required, std::uint64_t measured) {
+  if (!required.value) return Verdict::NotAllChecked;
+  return measured >= *required.value ? Verdict::Met : Verdict::NotMet;
 }
 
 std::string running_system_text(const SystemFacts& facts) {
@@ -95,23 +113,23 @@ std::string running_processor_text(const SystemFacts& facts) {
 }
 
 Verdict test_processor(pages::TemplateHolder& holder, const std::string& stated,
-                       const SystemFacts& facts, char decimal_separator) {
-  holder.set_value(kStatedProcessor, stated);
+                       const SystemFacts& facts, text::NumberSeparators separators) {
+  const RequiredNumber required = required_clock_mhz(stated, separators);
+  holder.set_value(kStatedProcessor, stated_text(stated, required));
   holder.set_value(kRunningProcessor, running_processor_text(facts));
   if (!is_stated(stated)) return Verdict::Met;
-  const auto required = required_clock_mhz(stated, decimal_separator);
-  return !required || facts.mhz >= *required ? Verdict::Met : Verdict::NotMet;
+  return compare(required, facts.mhz);
 }
 
 Verdict test_memory(pages::TemplateHolder& holder, const std::string& stated,
-                    const SystemFacts& facts, char decimal_separator) {
-  holder.set_value(kStatedMemory, stated);
+                    const SystemFacts& facts, text::NumberSeparators separators) {
+  const RequiredNumber required = required_memory_bytes(stated, separators);
+  holder.set_value(kStatedMemory, stated_text(stated, required));
   holder.set_value(
       kInstalledMemory,
       std::to_string(facts.memory_bytes / static_cast<std::uint64_t>(kMegabyte)) + " MB");
   if (!is_stated(stated)) return Verdict::Met;
-  const auto required = required_memory_bytes(stated, decimal_separator);
-  return !required || facts.memory_bytes >= *required ? Verdict::Met : Verdict::NotMet;
+  return compare(required, facts.memory_bytes);
 }
 
 bool is_readable(const SystemFacts::Drive& drive) {
@@ -141,7 +159,25 @@ Verdict test_installer(pages::TemplateHolder& holder, const std::string& stated,
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, Verdict verdict) {
-  return out << (verdict == Verdict::Met ? "Met" : "NotMet");
+  constexpr std::string_view kNames[] = {"Met", "NotMet", "NotAllChecked"};
+  return out << kNames[static_cast<std::size_t>(verdict)];
+}
+
+std::string verdict_text(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Met:
+      return messages::requirements_met();
+    case Verdict::NotMet:
+      return messages::requirements_not_met();
+    case Verdict::NotAllChecked:
+      return messages::requirements_not_all_checked();
+  }
+  return {};
+}
+
+std::uint32_t verdict_colour(Verdict verdict) {
+  constexpr std::uint32_t kColours[] = {kMetColour, kNotMetColour, kNotAllCheckedColour};
+  return kColours[static_cast<std::size_t>(verdict)];
 }
 
 std::ostream& operator<<(std::ostream& out, const TesterResult& result) {
@@ -185,9 +221,8 @@ TesterResult run_tester(pages::TemplateHolder& holder, const platform::DiscFs& d
 
   // Every test runs, so that the page shows every value.
   Verdict verdict = test_system(holder, fields[kSystemsField], facts);
-  verdict =
-      both(verdict, test_processor(holder, fields[kProcessorField], facts, separators.decimal));
-  verdict = both(verdict, test_memory(holder, fields[kMemoryField], facts, separators.decimal));
+  verdict = both(verdict, test_processor(holder, fields[kProcessorField], facts, separators));
+  verdict = both(verdict, test_memory(holder, fields[kMemoryField], facts, separators));
   const std::int64_t largest_free = list_drives(holder, facts, separators);
   verdict =
       both(verdict, test_installer(holder, fields[kInstallerSizeField], largest_free, separators));
@@ -195,13 +230,8 @@ TesterResult run_tester(pages::TemplateHolder& holder, const platform::DiscFs& d
   TesterResult result;
   result.page = holder.expand();
   result.verdict = verdict;
-  if (verdict == Verdict::Met) {
-    result.label = text::from_utf8("Twój komputer spełnia wymagania programu.");
-    result.label_colour = kMetColour;
-  } else {
-    result.label = text::from_utf8("Twój komputer nie spełnia wymagań programu.");
-    result.label_colour = kNotMetColour;
-  }
+  result.label = verdict_text(verdict);
+  result.label_colour = verdict_colour(verdict);
   return result;
 }
 

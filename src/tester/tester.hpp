@@ -18,8 +18,13 @@ class DiscFs;
 
 namespace cdmenu::tester {
 
-enum class Verdict { Met, NotMet };
+// NotAllChecked: no checked requirement fails, but a stated one could not be read, so the
+// tester cannot say the computer meets them all.
+enum class Verdict { Met, NotMet, NotAllChecked };
 std::ostream& operator<<(std::ostream& out, Verdict verdict);
+// The verdict bar's text and background (opaque ARGB) for a verdict.
+std::string verdict_text(Verdict verdict);
+std::uint32_t verdict_colour(Verdict verdict);
 
 struct TesterResult {
   std::string page;  // the expanded cdmenu\test.tmpl
@@ -49,10 +54,11 @@ std::string free_space_text(std::int64_t free_bytes, text::NumberSeparators sepa
 // "brak danych" for both.
 std::string drive_line(const SystemFacts::Drive& drive, text::NumberSeparators separators);
 
-// Runs the whole test. Clears the holder's macro values, loads cdmenu\test.tmpl and fills
-// its eight macros. Throws FileOpenError when the template is missing, ListIndexError when
-// it has fewer than eight macros, ConversionError when the installer size (field 0) is not
-// an integer.
+// Runs the whole test. A processor or memory field without a number the tester can read is
+// shown as written with a mark that it was not checked. Clears the holder's macro values, loads
+// cdmenu\test.tmpl and fills its eight macros. Throws FileOpenError when the template is missing,
+// ListIndexError when it has fewer than eight macros, ConversionError when the installer size
+// (field 0) is not an integer.
 TesterResult run_tester(pages::TemplateHolder& holder, const platform::DiscFs& disc,
                         const std::string& requirements_text, const SystemFacts& facts,
                         text::NumberSeparators separators);

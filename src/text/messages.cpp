@@ -35,4 +35,11 @@ std::string xml_syntax(const std::string& fault, int line, int column) {
 
 std::string out_of_memory() { return cp("Za mało pamięci"); }
 
+std::string requirements_met() { return cp("Twój komputer spełnia wymagania programu."); }
+std::string requirements_not_met() { return cp("Twój komputer nie spełnia wymagań programu."); }
+std::string requirements_not_all_checked() {
+  return cp("Nie wszystkie wymagania udało się sprawdzić.");
+}
+std::string requirement_not_checked() { return cp("nie sprawdzono"); }
+
 }  // namespace cdmenu::messages

@@ -22,4 +22,11 @@ std::string cannot_open_file(const std::string& file);
 std::string xml_syntax(const std::string& fault, int line, int column);
 std::string out_of_memory();
 
+// The requirements tester's verdicts: met, not met, and not every requirement could be
+// checked; and the mark beside a stated requirement it could not read.
+std::string requirements_met();
+std::string requirements_not_met();
+std::string requirements_not_all_checked();
+std::string requirement_not_checked();
+
 }  // namespace cdmenu::messages

@@ -65,11 +65,16 @@ class TextPrinter {
   bool keep_cd_root_ = false;
 };
 
+std::string_view verdict_name(tester::Verdict verdict) {
+  constexpr std::string_view kNames[] = {"met", "not met", "not all checked"};
+  return kNames[static_cast<std::size_t>(verdict)];
+}
+
 std::string tester_json(const app::TesterWindow& w, const TextPrinter& p) {
   return JsonBuilder()
       .utf8("requirements", p.utf8(w.requirements))
       .utf8("page", p.utf8(w.page))
-      .utf8("verdict", w.met ? "met" : "not met")
+      .utf8("verdict", verdict_name(w.verdict))
       .utf8("label", p.utf8(w.label))
       .str();
 }

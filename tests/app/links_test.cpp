@@ -383,7 +383,7 @@ TEST(Tester, ComparesTheLinksRequirementsWithTheComputer) {
   const TesterWindow& tester = effects[0].tester;
   EXPECT_EQ(tester.requirements, "1023;XP;;256");
   EXPECT_EQ(window->requirements_text, "1023;XP;;256");
-  EXPECT_TRUE(tester.met);
+  EXPECT_EQ(tester.verdict, tester::Verdict::Met);
   EXPECT_EQ(tester.label, cp("Twój komputer spełnia wymagania programu."));
   EXPECT_EQ(
       page_lines(tester.page),
@@ -401,7 +401,7 @@ TEST(Tester, SaysWhenTheComputerFallsShort) {
   const std::vector<Effect> effects = window.link("x:sysinfo_-1;XP;Pentium 1200 MHz;64 MB");
 
   ASSERT_EQ(effects.size(), 1u);
-  EXPECT_FALSE(effects[0].tester.met);
+  EXPECT_EQ(effects[0].tester.verdict, tester::Verdict::NotMet);
   EXPECT_EQ(effects[0].tester.label, cp("Twój komputer nie spełnia wymagań programu."));
 }
 

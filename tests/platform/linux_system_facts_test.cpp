@@ -100,8 +100,13 @@ TEST(LocalBlockMounts, FixedFileSystemsOnly) {
       "43 27 0:50 / /net rw - nfs server:/export rw\n"
       "not a mount line\n"
       "44 27 8:99 / /broken rw -\n";
-  EXPECT_THAT(local_block_mounts(mountinfo),
+  std::vector<std::string> mount_points;
+  for (const BlockMount& mount : local_block_mounts(mountinfo)) {
+    mount_points.push_back(mount.mount_point);
+  }
+  EXPECT_THAT(mount_points,
               ElementsAre("/", "/boot/efi", "/data", "/home", "/media/my disk", "/mnt/sub"));
+  EXPECT_EQ(local_block_mounts(mountinfo)[4], (BlockMount{"/media/my disk", "/dev/sdc1", "8:33"}));
   EXPECT_THAT(local_block_mounts(""), IsEmpty());
 }
 
@@ -123,6 +128,12 @@ class FakeRoot {
     std::ofstream(file, std::ios::binary) << bytes;
   }
   void remove(const std::string& path) const { fs::remove_all(root_ / path.substr(1)); }
+  // A symbolic link at `path` to `target`, relative to the link's folder as sysfs writes them.
+  void link(const std::string& path, const std::string& target) const {
+    const fs::path file = root_ / path.substr(1);
+    fs::create_directories(file.parent_path());
+    fs::create_directory_symlink(target, file);
+  }
   std::string root() const { return root_.string(); }
 
  private:
@@ -217,6 +228,65 @@ TEST_F(LinuxSystemFactsTest, MakersAndNonAsciiNames) {
 
   root_.write("/proc/cpuinfo", "vendor_id\t: SomeVendorLongName\n");
   EXPECT_EQ(facts().cpu_vendor, "SomeVendor");
+}
+
+// A sysfs tree with a disk of each kind: fixed on SATA and NVMe, a USB stick, a disk whose
+// medium is removable, and a USB disk seen through a device-mapper name.
+class RemovableDrives : public LinuxSystemFactsTest {
+ protected:
+  RemovableDrives() {
+    const std::string pci = "/sys/devices/pci0000:00";
+    const auto device = [&](const std::string& name, const std::string& folder,
+                            const std::string& removable) {
+      root_.write(pci + folder + "/removable", removable + "\n");
+      root_.link("/sys/class/block/" + name, "../../devices/pci0000:00" + folder);
+    };
+    device("sda", "/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda", "0");
+    device("sda2", "/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda2", "0");
+    root_.remove(pci + "/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda2/removable");
+    device("sdb1", "/0000:00:14.0/usb2/2-1/2-1:1.0/host4/target4:0:0/4:0:0:0/block/sdb/sdb1", "0");
+    device("sdc", "/0000:00:1c.0/0000:02:00.0/host5/target5:0:0/5:0:0:0/block/sdc", "1");
+    device("sdc1", "/0000:00:1c.0/0000:02:00.0/host5/target5:0:0/5:0:0:0/block/sdc/sdc1", "0");
+    root_.remove(pci +
+                 "/0000:00:1c.0/0000:02:00.0/host5/target5:0:0/5:0:0:0/block/sdc/sdc1/removable");
+    device("nvme0n1p1", "/0000:00:1d.0/0000:03:00.0/nvme/nvme0/nvme0n1/nvme0n1p1", "0");
+    root_.link("/sys/dev/block/254:0",
+               "../../devices/pci0000:00/0000:00:14.0/usb3/3-2/3-2:1.0/"
+               "host6/target6:0:0/6:0:0:0/block/sdd/dm-0");
+    device("dm-0", "/0000:00:14.0/usb3/3-2/3-2:1.0/host6/target6:0:0/6:0:0:0/block/sdd/dm-0", "0");
+    root_.write("/dev/dm-0", "");
+    root_.write("/dev/mapper/control", "");
+    fs::create_symlink("../dm-0", root_.root() + "/dev/mapper/usb-data");
+  }
+};
+
+TEST_F(RemovableDrives, SticksCardsAndUsbDisksAreNotFixed) {
+  const std::pair<BlockMount, bool> cases[] = {
+      {{"/", "/dev/sda2", "8:2"}, false},
+      {{"/media/stick", "/dev/sdb1", "8:17"}, true},
+      {{"/media/card", "/dev/sdc1", "8:33"}, true},
+      {{"/media/whole", "/dev/sdc", "8:32"}, true},
+      {{"/data", "/dev/nvme0n1p1", "259:1"}, false},
+      {{"/media/usb-lvm", "/dev/mapper/usb-data", "0:60"}, true},  // btrfs: no real number
+      {{"/media/by-number", "/dev/gone", "254:0"}, true},
+      {{"/unknown", "/dev/sdz9", "8:999"}, false},  // no sysfs entry
+  };
+  for (const auto& [mount, removable] : cases) {
+    EXPECT_EQ(is_removable_device(root_.root(), mount), removable) << mount;
+  }
+}
+
+TEST_F(RemovableDrives, LeftOutOfTheDriveList) {
+  root_.write("/proc/self/mountinfo",
+              "27 1 8:2 / / rw - ext4 /dev/sda2 rw\n"
+              "50 27 8:17 / /media/stick rw - vfat /dev/sdb1 rw\n"
+              "51 27 8:33 / /media/card rw - exfat /dev/sdc1 rw\n"
+              "52 27 259:1 / /data rw - xfs /dev/nvme0n1p1 rw\n"
+              "53 27 0:60 / /media/usb-lvm rw - btrfs /dev/mapper/usb-data rw\n");
+  space_["/data"] = {kGB, 2 * kGB};
+  EXPECT_EQ(facts().drives,
+            (std::vector<SystemFacts::Drive>{{"/", 10 * kGB, 100 * kGB}, {"/data", kGB, 2 * kGB}}));
+  EXPECT_THAT(queried_, ElementsAre("/", "/data"));
 }
 
 TEST(LinuxSystemFactsOfThisComputer, PlausibleFacts) {

@@ -164,8 +164,8 @@ TEST_F(TesterTest, Processor) {
   EXPECT_EQ(macro(3), "Intel(R) Pentium(R) 4");  // not AMD: no clock shown
   EXPECT_EQ(verdict("0;XP;Pentium III 501 MHz", facts), Verdict::NotMet);
   EXPECT_EQ(verdict("0;XP;1 GHz", facts), Verdict::NotMet);
-  EXPECT_EQ(verdict("0;XP;Pentium-II 300", facts), Verdict::Met);  // negative: skipped
-  EXPECT_EQ(macro(2), "Pentium-II 300");
+  EXPECT_EQ(verdict("0;XP;Pentium-II 501", facts), Verdict::NotMet);  // a hyphen, not a sign
+  EXPECT_EQ(macro(2), "Pentium-II 501");
 
   facts.cpu_name = "AMD Athlon(tm) XP 2000+";
   facts.cpu_vendor = "AuthenticAMD";
@@ -196,6 +196,61 @@ TEST_F(TesterTest, Memory) {
   EXPECT_EQ(verdict("0;XP;;8193", facts), Verdict::NotMet);
   facts.memory_bytes = 6 * kGB;
   EXPECT_EQ(verdict("0;XP;;8 GB", facts), Verdict::NotMet);
+}
+
+// Numbers written with thousands apart are read whole, so a weak computer is not passed.
+TEST_F(TesterTest, DigitGroupsInRequirements) {
+  SystemFacts facts = ample_computer();
+  facts.mhz = 2000;
+  facts.memory_bytes = 512 * kMB;
+  EXPECT_EQ(verdict("0;XP;2 400 MHz", facts), Verdict::NotMet);
+  EXPECT_EQ(verdict("0;XP;;1 024 MB", facts), Verdict::NotMet);
+  EXPECT_EQ(run("0;XP;2\240000 MHz;512 MB", facts, kPolish).verdict, Verdict::Met);
+}
+
+TEST_F(TesterTest, RequirementsNoComputerMeetsFail) {
+  SystemFacts facts = ample_computer();
+  facts.mhz = 0xFFFFFFFF;
+  facts.memory_bytes = std::uint64_t{1} << 50;
+  for (const std::string requirements :
+       {"0;XP;99999999999 MHz", "0;XP;3000000000000", "0;XP;;5000000000", "0;XP;;2000 TB"}) {
+    EXPECT_EQ(verdict(requirements, facts), Verdict::NotMet) << requirements;
+  }
+}
+
+// A stated number the tester cannot read is shown marked, and the verdict does not claim
+// success; a requirement that fails still makes the verdict red.
+TEST_F(TesterTest, UnreadableRequirementsAreNotClaimedAsMet) {
+  const std::string mark = "<br><font color=\"#aaaaaa\" size=\"-1\">nie sprawdzono</font>";
+  const std::string not_all_checked =
+      text::from_utf8("Nie wszystkie wymagania udało się sprawdzić.");
+  const SystemFacts facts = ample_computer();
+  const std::pair<std::string, std::string> unreadable[] = {
+      {"0;XP;Athlon 64 3000+;128 MB", "Athlon 64 3000+"},
+      {"0;XP;1,5", "1,5"},
+      {"0;XP;Pentium-II;128 MB", "Pentium-II"},
+      {"0;XP;99999999999999999999999 MHz", "99999999999999999999999 MHz"},
+  };
+  for (const auto& [requirements, field] : unreadable) {
+    const TesterResult result = run(requirements, facts);
+    EXPECT_EQ(result.verdict, Verdict::NotAllChecked) << requirements;
+    EXPECT_EQ(result.label, not_all_checked) << requirements;
+    EXPECT_EQ(result.label_colour, 0xFF696969u) << requirements;
+    EXPECT_EQ(macro(2), field + mark) << requirements;
+  }
+  const TesterResult memory = run("0;XP;500 MHz;-1", facts);
+  EXPECT_EQ(memory.verdict, Verdict::NotAllChecked);
+  EXPECT_EQ(macro(2), "500 MHz");
+  EXPECT_EQ(macro(4), "-1" + mark);
+
+  const std::string failing[] = {"0;XP;Athlon 64 3000+;8 GB", "0;Vista;1,5;128",
+                                 "999999999999;XP;1,5"};
+  for (const std::string& requirements : failing) {
+    const TesterResult result = run(requirements, facts);
+    EXPECT_EQ(result.verdict, Verdict::NotMet) << requirements;
+    EXPECT_EQ(result.label, text::from_utf8("Twój komputer nie spełnia wymagań programu."));
+    EXPECT_EQ(result.label_colour, 0xFFFF0000u);
+  }
 }
 
 TEST(FreeSpaceText, UnitThresholds) {

@@ -372,8 +372,9 @@ INSTANTIATE_TEST_SUITE_P(
                 catalogue(program(kGood, "      @<status>Freeware</status>\r\n")), "warning",
                 "nie ma w cdmenu/licencje.txt"},
         Mistake{"RequirementTheTesterCannotRead", "cdmenu/index.xml",
-                catalogue(program(kGood, "      @<wymagania>XP;K6-2 300 MHz;64 MB</wymagania>\r\n")),
-                "error", "kończy się błędem"},
+                catalogue(program(kGood,
+                                  "      @<wymagania>XP;Athlon 64 3000+;64 MB</wymagania>\r\n")),
+                "warning", "nie sprawdzi"},
         Mistake{"ApostropheHidingALaterReference", "cdmenu/index.xml",
                 catalogue("    @<program " + kGood + ">\r\n"
                           "      <exe>programy\\edytor\\setup.exe</exe>\r\n"

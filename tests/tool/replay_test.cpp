@@ -409,17 +409,25 @@ TEST(Replay, TesterVerdictFollowsTheFacts) {
 
   const RunResult result = run_tool(disc.root(), {"replay", "--facts", "facts.json"},
                                     "start\nlink x:sysinfo_1;XP;Pentium 200 MHz;64 MB\n"
-                                    "link x:sysinfo_0;Vista/NT;;1023\n");
+                                    "link x:sysinfo_0;Vista/NT;;1023\n"
+                                    "link x:sysinfo_0;Vista/NT;Athlon 64 3000+;1023\n");
 
   ASSERT_EQ(result.status, 0) << result;
   const std::vector<EventOutput> events = events_of(result.out);
-  ASSERT_EQ(events.size(), 3u);
+  ASSERT_EQ(events.size(), 4u);
   const JsonValue& failed = at(events[1].effects.at(0), "tester");
   EXPECT_EQ(text_of(at(failed, "verdict")), "not met");
   EXPECT_EQ(text_of(at(failed, "label")), "Twój komputer nie spełnia wymagań programu.");
   EXPECT_NE(text_of(at(failed, "page")).find("Windows Vista"), std::string::npos);
   EXPECT_NE(text_of(at(failed, "page")).find("1023 MB"), std::string::npos);
   EXPECT_EQ(text_of(at(at(events[2].effects.at(0), "tester"), "verdict")), "met");
+  const JsonValue& unread = at(events[3].effects.at(0), "tester");
+  EXPECT_EQ(text_of(at(unread, "verdict")), "not all checked");
+  EXPECT_EQ(text_of(at(unread, "label")), "Nie wszystkie wymagania udało się sprawdzić.");
+  EXPECT_NE(text_of(at(unread, "page"))
+                .find("Athlon 64 3000+<br><font color=\"#aaaaaa\" "
+                      "size=\"-1\">nie sprawdzono</font>"),
+            std::string::npos);
 }
 
 TEST(Replay, PrintsPathsInADiscFolderWithPolishLetters) {

@@ -1,7 +1,9 @@
 #pragma once
 // The requirements text of a program (`wymagania`) as the requirements tester reads it:
-// systems ";" processor ";" memory. Finds what makes the tester stop with an error, and what
-// it reads otherwise than an editor would.
+// systems ";" processor ";" memory. Reports, in the tester's own reading, where that reading
+// differs from what an editor would expect: a number it cannot read (so the requirement is
+// not checked), a reading that depends on the user's locale, a value no computer meets, a
+// model number taken for a clock.
 
 #include <string>
 #include <string_view>
