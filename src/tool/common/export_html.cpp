@@ -5,13 +5,6 @@
 namespace cdmenu::tool {
 namespace {
 
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
-bool is_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 std::string lower_ascii(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
@@ -25,90 +18,13 @@ std::size_t find_ci(std::string_view text, std::string_view needle, std::size_t 
   return lower.find(lower_ascii(needle), from);
 }
 
-// Reads the attributes of a tag from `at` to its ">"; returns the offset after the ">".
-std::size_t read_attributes(std::string_view html, std::size_t at, HtmlTag& tag) {
-  while (at < html.size()) {
-    while (at < html.size() && (is_space(html[at]) || html[at] == '/')) ++at;
-    if (at >= html.size()) return at;
-    if (html[at] == '>') return at + 1;
-    HtmlAttribute attribute;
-    const std::size_t name_begin = at;
-    attribute.begin = at;
-    while (at < html.size() && !is_space(html[at]) && html[at] != '=' && html[at] != '>') ++at;
-    attribute.name = lower_ascii(html.substr(name_begin, at - name_begin));
-    std::size_t look = at;
-    while (look < html.size() && is_space(html[look])) ++look;
-    if (look < html.size() && html[look] == '=') {
-      at = look + 1;
-      while (at < html.size() && is_space(html[at])) ++at;
-      attribute.has_value = true;
-      if (at < html.size() && (html[at] == '"' || html[at] == '\'')) {
-        const char quote = html[at];
-        const std::size_t close = html.find(quote, at + 1);
-        attribute.value_begin = at + 1;
-        attribute.value_end = close == std::string_view::npos ? html.size() : close;
-        at = close == std::string_view::npos ? html.size() : close + 1;
-      } else {
-        attribute.value_begin = at;
-        while (at < html.size() && !is_space(html[at]) && html[at] != '>') ++at;
-        attribute.value_end = at;
-      }
-      attribute.value = std::string(
-          html.substr(attribute.value_begin, attribute.value_end - attribute.value_begin));
-    }
-    attribute.end = attribute.has_value ? at : name_begin + attribute.name.size();
-    if (!attribute.name.empty()) tag.attributes.push_back(std::move(attribute));
-  }
-  return at;
-}
-
 }  // namespace
 
-const HtmlAttribute* HtmlTag::find(std::string_view attribute) const {
-  for (const HtmlAttribute& a : attributes) {
-    if (a.name == attribute) return &a;
-  }
-  return nullptr;
-}
-
-std::vector<HtmlTag> scan_tags(std::string_view html) {
-  std::vector<HtmlTag> tags;
-  std::size_t at = 0;
-  while ((at = html.find('<', at)) != std::string_view::npos) {
-    if (html.substr(at, 4) == "<!--") {
-      const std::size_t close = html.find("-->", at + 4);
-      at = close == std::string_view::npos ? html.size() : close + 3;
-      continue;
-    }
-    HtmlTag tag;
-    tag.begin = at;
-    std::size_t name_at = at + 1;
-    if (name_at < html.size() && html[name_at] == '/') {
-      tag.closing = true;
-      ++name_at;
-    }
-    if (name_at >= html.size() || !is_letter(html[name_at])) {
-      ++at;
-      continue;
-    }
-    std::size_t name_end = name_at;
-    while (name_end < html.size() && !is_space(html[name_end]) && html[name_end] != '>' &&
-           html[name_end] != '/') {
-      ++name_end;
-    }
-    tag.name = lower_ascii(html.substr(name_at, name_end - name_at));
-    tag.end = read_attributes(html, name_end, tag);
-    at = tag.end;
-    tags.push_back(std::move(tag));
-  }
-  return tags;
-}
-
 bool is_link_attribute(std::string_view tag, std::string_view attribute) {
-  if (attribute == "href") return tag == "a" || tag == "area" || tag == "link";
-  if (attribute == "src")
-    return tag == "img" || tag == "input" || tag == "script" || tag == "embed";
-  return attribute == "background";
+  if (pages::is_picture_attribute(attribute) || pages::is_clicked_link(tag, attribute)) {
+    return true;
+  }
+  return tag == "link" && attribute == "href";
 }
 
 void TextEdits::replace(std::size_t begin, std::size_t end, std::string text) {
