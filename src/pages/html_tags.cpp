@@ -9,8 +9,8 @@
 namespace cdmenu::pages {
 namespace {
 
-constexpr std::array<std::string_view, 5> kRawTextElements = {"script", "style", "textarea",
-                                                              "xmp", "plaintext"};
+constexpr std::array<std::string_view, 5> kRawTextElements = {"script", "style", "textarea", "xmp",
+                                                              "plaintext"};
 
 bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';

@@ -81,8 +81,8 @@ std::optional<std::size_t> first_spelling(std::string_view text, std::string_vie
 }
 
 Replacement replacement_at(std::string_view text, std::size_t offset, std::string_view name) {
-  const auto quotes = std::count_if(text.begin(), text.begin() + static_cast<long>(offset),
-                                    is_template_quote);
+  const auto quotes =
+      std::count_if(text.begin(), text.begin() + static_cast<long>(offset), is_template_quote);
   if (quotes % 2 == 1) return Replacement::InsideQuotes;
   const std::size_t after = offset + 1 + name.size();
   if (after < text.size() && !is_name_delimiter(text[after])) return Replacement::NameGoesOn;

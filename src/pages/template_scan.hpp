@@ -25,9 +25,9 @@ bool is_name_delimiter(char c);
 
 // One reference as the scan meets it. The views look into the scanned text.
 struct TemplateReference {
-  std::size_t offset = 0;     // of the "%"
-  std::string_view written;   // everything after the "%" up to the delimiter, as written
-  std::string_view name;      // the name as the holder takes it (quotes stripped)
+  std::size_t offset = 0;    // of the "%"
+  std::string_view written;  // everything after the "%" up to the delimiter, as written
+  std::string_view name;     // the name as the holder takes it (quotes stripped)
 };
 
 // A "%" that the scan passes over as plain text because the quote state is on.

@@ -8,13 +8,13 @@
 #include "pages/program_page.hpp"
 #include "pages/start_page.hpp"
 #include "pages/template_holder.hpp"
+#include "pages/template_scan.hpp"
 #include "search/search.hpp"
 #include "tester/tester.hpp"
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
-#include "tool/common/check_paths.hpp"
-#include "pages/template_scan.hpp"
 #include "tool/check/check_text.hpp"
+#include "tool/common/check_paths.hpp"
 
 namespace cdmenu::tool {
 namespace {

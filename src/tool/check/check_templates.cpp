@@ -8,8 +8,8 @@
 #include "pages/template_scan.hpp"
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
-#include "tool/common/check_paths.hpp"
 #include "tool/check/check_text.hpp"
+#include "tool/common/check_paths.hpp"
 
 namespace cdmenu::tool {
 namespace {
