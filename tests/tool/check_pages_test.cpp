@@ -11,6 +11,7 @@
 #include "app/form1.hpp"
 #include "app/recording_platform.hpp"
 #include "gfx/fonts.hpp"
+#include "pages/template_holder.hpp"
 #include "platform/disc_fs.hpp"
 #include "tool/check/check_context.hpp"
 #include "tool/check/check_links.hpp"
@@ -78,6 +79,10 @@ TEST_P(HiddenReference, IsBlamedOnWhatHidesIt) {
   EXPECT_EQ(hidden->place.column, c.column);
   EXPECT_NE(hidden->message.find(c.blamed), std::string::npos) << hidden->message;
   EXPECT_NE(hidden->fix.find(c.fix), std::string::npos) << hidden->fix;
+  // The menu's holder agrees: the hidden reference is no macro of the template.
+  pages::TemplateHolder holder;
+  holder.load_text(c.text);
+  for (const pages::Macro& macro : holder.macros()) EXPECT_NE(macro.name, "zajawka");
 }
 
 INSTANTIATE_TEST_SUITE_P(
