@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/common/export_html.hpp"
 #include "tool/export/export_links.hpp"
 #include "tool_test_support.hpp"
 
@@ -259,5 +260,16 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"web_address_without_scheme", "<a href=\"www.example.com/a.html\">x</a>",
                     "<a href=\"http://www.example.com/a.html\">x</a>"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A page's body and title are found by its tags, not by text that a comment or a script holds.
+TEST(PageText, BodyAndTitleAsTheTagWalkerReadsThem) {
+  const std::string page =
+      "<!-- <body> <title>nie</title> --><html><head><title>Pomoc</title></head>"
+      "<body bgcolor=white><p>x</p><script>'</body>'</script></body></html>";
+  EXPECT_EQ(cdmenu::tool::body_of(page), "<p>x</p><script>'</body>'</script>");
+  EXPECT_EQ(cdmenu::tool::title_of(page), "Pomoc");
+  EXPECT_EQ(cdmenu::tool::body_of("<p>bez body</p>"), "<p>bez body</p>");
+  EXPECT_EQ(cdmenu::tool::title_of("<title>bez końca"), "");
+}
 
 }  // namespace

@@ -1,24 +1,9 @@
 #include "tool/common/export_html.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace cdmenu::tool {
-namespace {
-
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-std::size_t find_ci(std::string_view text, std::string_view needle, std::size_t from = 0) {
-  const std::string lower = lower_ascii(text);
-  return lower.find(lower_ascii(needle), from);
-}
-
-}  // namespace
 
 bool is_link_attribute(std::string_view tag, std::string_view attribute) {
   if (pages::is_picture_attribute(attribute) || pages::is_clicked_link(tag, attribute)) {
@@ -47,24 +32,36 @@ std::string TextEdits::apply(std::string_view original) const {
   return out;
 }
 
+namespace {
+
+// Where an element without its end tag ends.
+enum class Unclosed { RunsToTheEnd, IsEmpty };
+
+// The text between the first start tag of the element and its end tag, as the tag walker
+// reads them; nothing when there is no start tag.
+std::optional<std::string_view> inside_first(std::string_view html, std::string_view element,
+                                             Unclosed unclosed) {
+  const std::vector<HtmlTag> tags = scan_tags(html);
+  for (auto open = tags.begin(); open != tags.end(); ++open) {
+    if (open->closing || open->name != element) continue;
+    const auto close = std::find_if(open + 1, tags.end(), [&](const HtmlTag& tag) {
+      return tag.closing && tag.name == element;
+    });
+    if (close != tags.end()) return html.substr(open->end, close->begin - open->end);
+    if (unclosed == Unclosed::IsEmpty) return std::string_view();
+    return html.substr(open->end);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::string body_of(std::string_view html) {
-  const std::size_t open = find_ci(html, "<body");
-  if (open == std::string_view::npos) return std::string(html);
-  const std::size_t start = html.find('>', open);
-  if (start == std::string_view::npos) return std::string(html);
-  const std::size_t close = find_ci(html, "</body", start);
-  return std::string(
-      html.substr(start + 1, (close == std::string_view::npos ? html.size() : close) - start - 1));
+  return std::string(inside_first(html, "body", Unclosed::RunsToTheEnd).value_or(html));
 }
 
 std::string title_of(std::string_view html) {
-  const std::size_t open = find_ci(html, "<title");
-  if (open == std::string_view::npos) return {};
-  const std::size_t start = html.find('>', open);
-  const std::size_t close = find_ci(html, "</title", open);
-  if (start == std::string_view::npos || close == std::string_view::npos || close < start)
-    return {};
-  return std::string(html.substr(start + 1, close - start - 1));
+  return std::string(inside_first(html, "title", Unclosed::IsEmpty).value_or(std::string_view()));
 }
 
 std::string escape_html(std::string_view text) {
