@@ -16,6 +16,7 @@
 #include "tool/check/check_context.hpp"
 #include "tool/check/check_links.hpp"
 #include "tool/check/check_templates.hpp"
+#include "tool/common/disc_model.hpp"
 #include "tool_test_support.hpp"
 
 namespace cdmenu::tool {
@@ -162,6 +163,21 @@ TEST(PageLinksAgainstTheMenu, AnErrorOfCheckIsAnErrorBoxOfTheMenu) {
       error_box = error_box || effect.kind == app::Effect::Kind::Error;
     }
     EXPECT_EQ(findings.errors() > 0, error_box) << href << "\n" << all_of(findings.all());
+  }
+  gfx::FontLibrary::instance().remove_font_file("MyriadPro-BoldCond");
+}
+
+// The tool's model measures program names as the menu's list does, so that what it says of a
+// name's rows is what the list shows.
+TEST(DiscModelAgainstTheMenu, MeasuresTheProgramListAsTheMenuDoes) {
+  SampleDisc disc;
+  app::RecordingPlatform platform;
+  app::TForm1 menu(platform, disc.root().string());
+  DiscModel model(menu.disc());
+  EXPECT_EQ(model.row_unit(), menu.row_unit());
+  EXPECT_EQ(model.list_panel_width(), menu.list_panel_width());
+  for (const std::string_view name : {"Edytor", "Menedzer zdjec cyfrowych", "WWWWWWWWWW"}) {
+    EXPECT_EQ(model.name_width(name), menu.name_width(name)) << name;
   }
   gfx::FontLibrary::instance().remove_font_file("MyriadPro-BoldCond");
 }
