@@ -42,7 +42,7 @@ constexpr std::array<DesignControl, kControlCount> kDesign = {{
     {Control::szukaj_status, {584, 11, 113, 22}, Visibility::Shown},
     {Control::szukaj_button, {704, 12, 78, 20}, Visibility::Shown},
     {Control::menukategorii, {0, 40, 790, 33}, Visibility::Hidden},
-    {Control::menupanel, {0, 73, 190, 440}, Visibility::Hidden},
+    {Control::menupanel, {0, 73, nav::kListWidth, 440}, Visibility::Hidden},
     {Control::skrollisty, {280, 152, 16, 121}, Visibility::Hidden},
     {Control::tytulowypanel, {232, 80, 553, 44}, Visibility::Hidden},
     {Control::infopanel, {252, 280, 500, 220}, Visibility::Shown},
@@ -53,8 +53,6 @@ constexpr std::array<DesignControl, kControlCount> kDesign = {{
     {Control::redakcja_label, {656, 544, 50, 15}, Visibility::Shown},
     {Control::pomoc_label, {744, 544, 39, 15}, Visibility::Shown},
 }};
-
-const gfx::Font kListFont{"Arial", 9, gfx::FontStyle::Regular};
 
 std::vector<std::uint32_t> pixels_of(const gfx::Bitmap32& picture) {
   return {picture.pixels().begin(), picture.pixels().end()};
@@ -77,7 +75,7 @@ TForm1::TForm1(Platform& platform, std::string root)
   categories_.clear();
   load_skins();
   prepare_list_image();
-  row_unit_ = list_image.text_height() + 4;
+  row_unit_ = nav::row_unit_of(list_image.text_height());
   register_font();
   prepare_paint_boxes();
   catalogue::load_catalogue(*this, "cdmenu\\index.xml");
@@ -128,7 +126,7 @@ void TForm1::load_skins() {
 void TForm1::prepare_list_image() {
   list_image = gfx::Bitmap32();
   list_image.set_draw_mode(gfx::DrawMode::Blend);
-  list_image.set_font(kListFont);
+  list_image.set_font(nav::list_font());
 }
 
 void TForm1::register_font() {
@@ -140,7 +138,7 @@ void TForm1::register_font() {
 
 void TForm1::prepare_paint_boxes() {
   const Bounds list = bounds_of(Control::menupanel);
-  menupanel_buffer_.set_font(kListFont);
+  menupanel_buffer_.set_font(nav::list_font());
   menupanel_buffer_.resize(list.width, list.height);
   menupanel_buffer_.clear(gfx::kWhite);
 

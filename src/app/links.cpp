@@ -98,16 +98,19 @@ void TForm1::open_package(const std::string& link) {
   platform_.open_with_shell(pages::file_name_part(link), full_path(pages::folder_part(link)));
 }
 
+// A wildcard in the installer's path stands for the file whose size the program page shows,
+// both for the existence test and for the launch.
 void TForm1::start_installer(const std::string& link) {
   if (!valid_program(current_category, current_element)) return;
   const catalogue::element& program = categories_[static_cast<std::size_t>(current_category)]
                                           .elements[static_cast<std::size_t>(current_element)];
-  const std::string installer = full_path(program.exe);
-  if (!disc_.file_exists(installer)) {
-    show_message(messages::file_not_found(installer));
+  if (!disc_.file_exists(full_path(pages::installer_to_start(disc_, program.exe)))) {
+    show_message(messages::file_not_found(full_path(program.exe)));
     return;
   }
-  platform_.start_process(pages::file_name_part(link), full_path(pages::folder_part(link)));
+  const std::string installer = pages::installer_to_start(disc_, link);
+  platform_.start_process(pages::file_name_part(installer),
+                          full_path(pages::folder_part(installer)));
 }
 
 }  // namespace cdmenu::app

@@ -4,15 +4,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "pages/html_tags.hpp"
 #include "text/cp1250.hpp"
 
 namespace cdmenu::gui {
 namespace {
-
-bool is_name_char(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u > ' ' && c != '=' && c != '>' && c != '/' && c != '"' && c != '\'' && c != '<';
-}
 
 bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
@@ -34,59 +30,6 @@ int hex_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// The attribute value with the few character references a file name may hold decoded. A
-// numeric reference to a character outside Windows-1250 is left as written.
-std::string decode_references(std::string_view value) {
-  std::string out;
-  out.reserve(value.size());
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] != '&') {
-      out += value[i];
-      continue;
-    }
-    const std::size_t semi = value.find(';', i);
-    if (semi == std::string_view::npos || semi - i > 10) {
-      out += value[i];
-      continue;
-    }
-    const std::string_view name = value.substr(i + 1, semi - i - 1);
-    std::optional<unsigned char> byte;
-    if (name == "amp")
-      byte = '&';
-    else if (name == "lt")
-      byte = '<';
-    else if (name == "gt")
-      byte = '>';
-    else if (name == "quot")
-      byte = '"';
-    else if (name == "apos")
-      byte = '\'';
-    else if (name.size() >= 2 && name[0] == '#') {
-      std::uint32_t code = 0;
-      bool ok = true;
-      const bool hex = name[1] == 'x' || name[1] == 'X';
-      const std::string_view digits = name.substr(hex ? 2 : 1);
-      if (digits.empty()) ok = false;
-      for (char d : digits) {
-        const int v = hex ? hex_value(d) : (d >= '0' && d <= '9' ? d - '0' : -1);
-        if (v < 0 || code > 0x10FFFF) {
-          ok = false;
-          break;
-        }
-        code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(v);
-      }
-      if (ok) byte = text::from_unicode(static_cast<char32_t>(code));
-    }
-    if (byte) {
-      out += static_cast<char>(*byte);
-      i = semi;
-    } else {
-      out += value[i];
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -128,133 +71,37 @@ bool program_path_of_url(std::string_view url, std::string& program_path) {
   return true;
 }
 
-namespace {
-
-// Calls `visit` for every attribute of every start tag (tag name in lower case, attribute
-// name as written, value with character references decoded); where it returns a text, the
-// value is replaced by that text in double quotes. Comments and the contents of raw text
-// elements are passed over.
-using AttributeVisitor = std::function<std::optional<std::string>(
-    std::string_view tag, std::string_view name, const std::string& value)>;
-
-std::string rewrite_attributes(std::string_view page, const AttributeVisitor& visit) {
-  std::string out;
-  out.reserve(page.size() + page.size() / 8);
-  std::size_t i = 0;
-  const std::size_t n = page.size();
-  while (i < n) {
-    const std::size_t lt = page.find('<', i);
-    if (lt == std::string_view::npos) {
-      out.append(page.substr(i));
-      break;
-    }
-    out.append(page.substr(i, lt - i));
-    i = lt;
-    if (page.compare(i, 4, "<!--") == 0) {
-      std::size_t end = page.find("-->", i + 4);
-      end = end == std::string_view::npos ? n : end + 3;
-      out.append(page.substr(i, end - i));
-      i = end;
-      continue;
-    }
-    if (i + 1 >= n || !std::isalpha(static_cast<unsigned char>(page[i + 1]))) {
-      out += '<';
-      ++i;
-      continue;
-    }
-    // A start tag: its name, then its attributes up to ">".
-    std::size_t p = i + 1;
-    while (p < n && is_name_char(page[p])) ++p;
-    std::string tag(page.substr(i + 1, p - i - 1));
-    for (char& c : tag) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    out.append(page.substr(i, p - i));
-    while (p < n && page[p] != '>') {
-      if (!is_name_char(page[p])) {
-        out += page[p++];
-        continue;
-      }
-      const std::size_t name_start = p;
-      while (p < n && is_name_char(page[p])) ++p;
-      const std::string_view name = page.substr(name_start, p - name_start);
-      out.append(name);
-      std::size_t q = p;
-      while (q < n && is_space(page[q])) ++q;
-      if (q >= n || page[q] != '=') continue;
-      ++q;
-      while (q < n && is_space(page[q])) ++q;
-      std::size_t value_start = q;
-      std::size_t value_end;
-      std::size_t after;
-      if (q < n && (page[q] == '"' || page[q] == '\'')) {
-        const char quote = page[q];
-        value_start = q + 1;
-        value_end = page.find(quote, value_start);
-        if (value_end == std::string_view::npos) value_end = n;
-        after = value_end < n ? value_end + 1 : n;
-      } else {
-        value_end = q;
-        while (value_end < n && !is_space(page[value_end]) && page[value_end] != '>') ++value_end;
-        after = value_end;
-      }
-      const std::string_view value = page.substr(value_start, value_end - value_start);
-      const std::optional<std::string> replaced = visit(tag, name, decode_references(value));
-      if (replaced) {
-        out.append(page.substr(p, q - p));  // blanks and "=", not the quote
-        out += '"';
-        out += *replaced;
-        out += '"';
-      } else {
-        out.append(page.substr(p, after - p));
-      }
-      p = after;
-    }
-    if (p < n) out += page[p++];  // ">"
-    i = p;
-    // Raw text elements: their contents are no markup.
-    for (std::string_view raw : {"script", "style", "textarea", "xmp", "plaintext"}) {
-      if (tag != raw) continue;
-      std::size_t end = i;
-      for (;;) {
-        end = page.find("</", end);
-        if (end == std::string_view::npos || starts_with_ci(page, end + 2, raw)) break;
-        end += 2;
-      }
-      if (raw == "plaintext" || end == std::string_view::npos) end = n;
-      out.append(page.substr(i, end - i));
-      i = end;
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 std::string rewrite_pictures(std::string_view page,
                              const std::function<std::string(std::string_view)>& to_url) {
-  return rewrite_attributes(page,
-                            [&](std::string_view, std::string_view name,
-                                const std::string& value) -> std::optional<std::string> {
-                              const bool picture =
-                                  (name.size() == 3 && starts_with_ci(name, 0, "src")) ||
-                                  (name.size() == 10 && starts_with_ci(name, 0, "background"));
-                              if (!picture || value.empty()) return std::nullopt;
-                              return to_url(value);
-                            });
+  std::string out;
+  out.reserve(page.size() + page.size() / 8);
+  std::size_t copied = 0;
+  for (const pages::HtmlTag& tag : pages::scan_tags(page)) {
+    for (const pages::HtmlAttribute& attribute : tag.attributes) {
+      if (!pages::is_picture_attribute(attribute.name) || attribute.value.empty()) continue;
+      out.append(page.substr(copied, attribute.written_begin - copied));
+      out += '"';
+      out += to_url(attribute.value);
+      out += '"';
+      copied = attribute.end;
+    }
+  }
+  out.append(page.substr(copied));
+  return out;
 }
 
 PageLinks page_links(std::string_view page) {
   PageLinks links;
-  rewrite_attributes(
-      page,
-      [&](std::string_view tag, std::string_view name,
-          const std::string& value) -> std::optional<std::string> {
-        if ((tag == "a" || tag == "area") && name.size() == 4 && starts_with_ci(name, 0, "href")) {
-          links.hrefs.push_back(value);
-        } else if (tag == "body" && name.size() == 5 && starts_with_ci(name, 0, "vlink")) {
-          links.vlink = value;
-        }
-        return std::nullopt;
-      });
+  for (const pages::HtmlTag& tag : pages::scan_tags(page)) {
+    for (const pages::HtmlAttribute& attribute : tag.attributes) {
+      if (!attribute.has_value) continue;
+      if (pages::is_clicked_link(tag.name, attribute.name)) {
+        links.hrefs.push_back(attribute.value);
+      } else if (tag.name == "body" && attribute.name == "vlink") {
+        links.vlink = attribute.value;
+      }
+    }
+  }
   return links;
 }
 

@@ -19,12 +19,6 @@ constexpr int kGroundBottomMargin = 3;
 // The first line break is looked for only from this many characters on.
 constexpr std::size_t kShortestFirstLine = 20;
 
-const gfx::Font& list_font(gfx::FontStyle style) {
-  static const gfx::Font regular{"Arial", 9, gfx::FontStyle::Regular};
-  static const gfx::Font bold{"Arial", 9, gfx::FontStyle::Bold};
-  return style == gfx::FontStyle::Bold ? bold : regular;
-}
-
 void draw_name(gfx::Bitmap32& image, const catalogue::element& program, int y, int h,
                const ListState& state, Argb colour) {
   if (h > state.row_unit) {
@@ -96,6 +90,16 @@ void fit_scroll_bar(ScrollBar& bar, int list_height) {
     if (bar.position > bar.max) bar.position = bar.max;
   }
   bar.shown = list_height > bar.height;
+}
+
+const gfx::Font& list_font(gfx::FontStyle style) {
+  static const gfx::Font regular{"Arial", kListFontPoints, gfx::FontStyle::Regular};
+  static const gfx::Font bold{"Arial", kListFontPoints, gfx::FontStyle::Bold};
+  return style == gfx::FontStyle::Bold ? bold : regular;
+}
+
+int row_unit_of(int text_height) {
+  return text_height + kRowPadding;
 }
 
 int list_top(int title_height) {

@@ -11,12 +11,22 @@
 
 #include "catalogue/catalogue.hpp"
 #include "gfx/bitmap32.hpp"
+#include "gfx/fonts.hpp"
 
 namespace cdmenu::nav {
 
 inline constexpr int kListWidth = 190;
 // Names narrower than the list width less this fit on one line.
 inline constexpr int kNameMargin = 30;
+// The names are written in Arial of this size, the current program's in bold.
+inline constexpr int kListFontPoints = 9;
+// A row of one line is this much taller than the text of the list's font.
+inline constexpr int kRowPadding = 4;
+
+// The font of the program names (regular or bold).
+const gfx::Font& list_font(gfx::FontStyle style = gfx::FontStyle::Regular);
+// The height of a row of one line (`row_unit`) for the text height of the list's font.
+int row_unit_of(int text_height);
 
 struct SplitName {
   std::string first;

@@ -1,5 +1,11 @@
 #include "pages/link_commands.hpp"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/disc_fs.hpp"
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
 #include "text/numbers.hpp"
@@ -24,8 +30,14 @@ bool contains(std::string_view text, std::string_view piece) {
   return text.find(piece) != std::string_view::npos;
 }
 
+// A slash separates folders on the disc as a backslash does, so an installer path written
+// with slashes starts in its own folder too.
 std::size_t last_separator(std::string_view path) {
-  return path.find_last_of("\\:");
+  return path.find_last_of("\\/:");
+}
+
+bool has_wildcard(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
 }
 
 bool is_hex_form(std::string_view text) {
@@ -60,6 +72,26 @@ std::string folder_part(std::string_view path) {
 std::string file_name_part(std::string_view path) {
   const std::size_t at = last_separator(path);
   return at == std::string_view::npos ? std::string(path) : std::string(path.substr(at + 1));
+}
+
+std::string installer_to_start(const platform::DiscFs& disc, std::string_view path) {
+  const std::string pattern = file_name_part(path);
+  if (!has_wildcard(pattern)) return std::string(path);
+  const std::string folder = folder_part(path);
+  std::string directory = disc.resolve(folder.empty() ? "." : folder);
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+       entry.increment(error)) {
+    names.push_back(entry->path().filename().string());
+  }
+  // The entries in the order in which the catalogue takes the installer's size.
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const std::string cp1250 = text::from_utf8(name);
+    if (platform::matches_wildcard(pattern, cp1250)) return folder + cp1250;
+  }
+  return std::string(path);
 }
 
 std::int32_t read_link_number(std::string_view text) {

@@ -1,7 +1,7 @@
 #pragma once
 // Link commands: which of the eleven dispatch steps of infopanelHotSpotClick a link
-// text takes, the folder and file-name parts of a path, and the reading of the numbers of
-// "x:element" and "x:archelement". Pure: TForm1 runs the steps.
+// text takes, the folder and file-name parts of a path, the installer an install link starts,
+// and the reading of the numbers of "x:element" and "x:archelement". TForm1 runs the steps.
 //
 // Reading of the argument (decided here, tested in link_commands_test.cpp):
 // The dispatch fixes the argument by POSITION, not by where the prefix was found: "x:element"
@@ -16,6 +16,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+namespace cdmenu::platform {
+class DiscFs;
+}
 
 namespace cdmenu::pages {
 
@@ -45,10 +49,17 @@ struct Link {
 // The dispatch, steps 1 to 11 in order; commands are matched case-sensitively.
 Link classify_link(std::string_view href);
 
-// Everything up to and including the last backslash or colon; empty when there is neither.
+// Everything up to and including the last backslash, slash or colon; empty when there is none.
+// (A slash separates folders on the disc as a backslash does.)
 std::string folder_part(std::string_view path);
-// Everything after the last backslash or colon; the whole path when there is neither.
+// Everything after the last backslash, slash or colon; the whole path when there is none.
 std::string file_name_part(std::string_view path);
+
+// The installer that a click on an install link starts, for a path relative to the disc root:
+// a file name with the wildcards "*" and "?" stands for the first entry of its folder that it
+// matches, the one whose size the program page shows; other paths, and patterns that match
+// nothing, come back unchanged.
+std::string installer_to_start(const platform::DiscFs& disc, std::string_view path);
 
 // The numbers of the links are read as signed 32-bit DECIMAL integers (as the links are written,
 // twice): text::str_to_int's rules (leading blanks, optional sign, digits in range, nothing

@@ -76,9 +76,11 @@ bool is_scheme_char(char c) {
   return is_ascii_letter(c) || is_ascii_digit(c) || c == '+' || c == '.' || c == '-';
 }
 
-// "http://...", "ftp://...", "mailto:..." and the like; a single letter is a drive.
+}  // namespace
+
 bool is_web_address(std::string_view href) {
-  if (starts_with_ci(href, "mailto:")) return true;
+  // The opener hands an address that begins with "www." to the browser.
+  if (starts_with_ci(href, "mailto:") || starts_with_ci(href, "www.")) return true;
   const std::size_t at = href.find("://");
   if (at == std::string_view::npos || at < 2 || !is_ascii_letter(href[0])) return false;
   for (std::size_t i = 0; i < at; ++i) {
@@ -86,8 +88,6 @@ bool is_web_address(std::string_view href) {
   }
   return !text::equal_ci(href.substr(0, at), "file");
 }
-
-}  // namespace
 
 std::string normalise_page_ref(std::string_view ref) {
   if (ref.find('/') == std::string_view::npos) return std::string(ref);

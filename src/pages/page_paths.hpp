@@ -35,6 +35,11 @@
 
 namespace cdmenu::pages {
 
+// A web address, which the shell opens in the browser and the view never takes for a file of
+// the disc: a scheme of two or more characters followed by "://" (other than "file://"),
+// "mailto:", or a text that begins with "www." (letter case ignored).
+bool is_web_address(std::string_view href);
+
 // The "/" rules alone (see above); a reference without "/" comes back unchanged.
 std::string normalise_page_ref(std::string_view ref);
 
@@ -67,9 +72,9 @@ struct FollowKindResult {
 };
 
 // Our decisions: links beginning with "x:" are link commands and never followed
-// (the view leaves them alone); a web address (a scheme of two or more
-// characters followed by "://", other than "file://", or "mailto:") is not followed either,
-// which settles the open question about web addresses ending in ".html";
+// (the view leaves them alone); a web address (is_web_address) is not followed either, which
+// settles the open question about web addresses ending in ".html": "www.x.pl/a.html" opens
+// in the browser only, and raises no error about a missing file;
 // "page.html#part" loads page.html and then goes to the anchor "part" (HtmlLite splits the
 // anchor off the same way); the extensions are compared without regard to case (Windows
 // files).

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "pages/template_scan.hpp"
 #include "platform/disc_fs.hpp"
 #include "text/cp1250.hpp"
 #include "text/lines.hpp"
@@ -20,10 +21,9 @@ namespace cdmenu::pages {
 namespace {
 
 constexpr char kMarker = TemplateHolder::kMacroChar;
+static_assert(kMarker == '%', "the template scan reads \"%\" as the marker");
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kFirstMacro = "tabelka";
-// The characters that end a macro name outside quotes.
-constexpr std::string_view kDelimiters = " ,;).\r\n";
 
 // An expansion past any of these is taken to be endless; no page of a disc comes near them.
 constexpr std::size_t kMaxPageSize = std::size_t{1} << 26;
@@ -31,10 +31,10 @@ constexpr std::size_t kMaxReplacements = std::size_t{1} << 24;
 constexpr std::size_t kMaxReplacementsInValue = 100;
 
 bool is_quote(char c) {
-  return c == '\'' || c == '"';
+  return is_template_quote(c);
 }
 bool is_delimiter(char c) {
-  return kDelimiters.find(c) != std::string_view::npos;
+  return is_name_delimiter(c);
 }
 
 std::size_t count_quotes(std::string_view text) {
@@ -53,55 +53,19 @@ std::string join_lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// A name written in quotes loses one apostrophe at each end, then one double quote at each
-// end, each only where present, so that a name may hold blanks.
-std::string strip_quotes(std::string_view name) {
-  for (const char quote : {'\'', '"'}) {
-    if (!name.empty() && name.front() == quote) name.remove_prefix(1);
-    if (!name.empty() && name.back() == quote) name.remove_suffix(1);
-  }
-  return std::string(name);
-}
-
 struct ScannedName {
   std::string name;
   std::string key;  // the name in capitals, for comparing with case ignored
 };
 
 // The macro names of a text in the order of their first reference, each name once with case
-// ignored. One quote state runs through the whole text, names included: a marker inside
-// quotes is plain text, and delimiters inside quotes do not end a name.
+// ignored.
 std::vector<ScannedName> scan_macro_names(std::string_view text) {
   std::vector<ScannedName> names;
   std::unordered_set<std::string> seen;
-  bool quoted = false;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (is_quote(c)) quoted = !quoted;
-    if (c != kMarker || quoted) {
-      ++i;
-      continue;
-    }
-    if (i + 1 < text.size() && text[i + 1] == kMarker) {
-      i += 2;
-      continue;
-    }
-    std::size_t end = i + 1;
-    for (; end < text.size(); ++end) {
-      const char d = text[end];
-      if (is_quote(d)) {
-        quoted = !quoted;
-      } else if (!quoted && is_delimiter(d)) {
-        break;
-      }
-    }
-    const std::string_view written = text.substr(i + 1, end - i - 1);
-    std::string name = !written.empty() && is_quote(written.front()) ? strip_quotes(written)
-                                                                     : std::string(written);
-    std::string key = text::upper(name);
-    if (seen.insert(key).second) names.push_back({std::move(name), std::move(key)});
-    i = end;
+  for (const TemplateReference& reference : scan_template(text).references) {
+    std::string key = text::upper(reference.name);
+    if (seen.insert(key).second) names.push_back({std::string(reference.name), std::move(key)});
   }
   return names;
 }

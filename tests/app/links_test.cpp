@@ -8,6 +8,7 @@ namespace cdmenu::app {
 namespace {
 
 using testing::cp;
+using testing::kCatalogue;
 using testing::last_page;
 using testing::of_kind;
 using testing::page_lines;
@@ -351,6 +352,46 @@ TEST(Installer, WhoseFileIsMissingIsReportedWithItsFullPath) {
             cp("Nie znalazłem pliku ") + disc.full("programy\\warcaby\\setup.exe"));
 }
 
+// The catalogue of the test disc with the editor's installer written otherwise.
+std::string with_installer(const std::string& exe) {
+  std::string catalogue(kCatalogue);
+  const std::string written = "<exe>programy\\edytor\\setup.exe</exe>";
+  catalogue.replace(catalogue.find(written), written.size(), "<exe>" + exe + "</exe>");
+  return cp(catalogue);
+}
+
+TEST(Installer, WrittenWithAWildcardStartsTheFileWhoseSizeThePageShows) {
+  TestDisc disc;
+  disc.write("cdmenu\\index.xml", with_installer("programy\\edytor\\set*.exe"));
+  Window window(disc);
+  EXPECT_EQ(page_lines(last_page(window.link("x:element0_0"))).at(2), "1023 B");
+
+  const std::vector<Effect> effects = window.link("programy\\edytor\\set*.exe");
+
+  ASSERT_EQ(effects.size(), 1u) << ::testing::PrintToString(effects);
+  EXPECT_EQ(effects[0].kind, Effect::Kind::Launch);
+  EXPECT_EQ(effects[0].text, "setup.exe");
+  EXPECT_EQ(effects[0].detail, disc.full("programy\\edytor\\"));
+}
+
+TEST(Installer, WrittenWithSlashesStartsInItsFolderAndItsFolderButtonOpensIt) {
+  TestDisc disc;
+  disc.write("cdmenu\\index.xml", with_installer("programy/edytor/setup.exe"));
+  Window window(disc);
+  window.link("x:element0_0");
+
+  const std::vector<Effect> launch = window.link("programy/edytor/setup.exe");
+  const std::vector<Effect> folder = window.link("x:folder_programy/edytor/setup.exe");
+
+  ASSERT_EQ(launch.size(), 1u) << ::testing::PrintToString(launch);
+  EXPECT_EQ(launch[0].kind, Effect::Kind::Launch);
+  EXPECT_EQ(launch[0].text, "setup.exe");
+  EXPECT_EQ(launch[0].detail, disc.full("programy/edytor/"));
+  ASSERT_EQ(folder.size(), 1u) << ::testing::PrintToString(folder);
+  EXPECT_EQ(folder[0].kind, Effect::Kind::Open);
+  EXPECT_EQ(folder[0].text, disc.full("programy/edytor/"));
+}
+
 TEST(Installer, WithNoProgramChosenDoesNothing) {
   TestDisc disc;
   Window window(disc);
@@ -441,6 +482,17 @@ TEST(FollowedLinks, FromTheFirstPageResolveAgainstTheDiscRoot) {
 
   const std::vector<std::string> files = texts(effects, Effect::Kind::PageFile);
   EXPECT_EQ(files, std::vector<std::string>{disc.full("cdmenu\\redakcja.html")});
+}
+
+TEST(FollowedLinks, AWebAddressWithoutSchemeOpensInTheBrowserOnly) {
+  TestDisc disc;
+  Window window(disc);
+
+  const std::vector<Effect> effects = window.link("www.example.com/strona.html");
+
+  ASSERT_EQ(effects.size(), 1u) << ::testing::PrintToString(effects);
+  EXPECT_EQ(effects[0].kind, Effect::Kind::Open);
+  EXPECT_EQ(effects[0].text, "www.example.com/strona.html");
 }
 
 TEST(FollowedLinks, ToAMissingHtmlFileAreTheErrorBoxAndThePageStays) {

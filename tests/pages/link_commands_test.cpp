@@ -101,7 +101,7 @@ struct PartsCase {
 
 class PathParts : public ::testing::TestWithParam<PartsCase> {};
 
-TEST_P(PathParts, SplitAtTheLastBackslashOrColon) {
+TEST_P(PathParts, SplitAtTheLastBackslashSlashOrColon) {
   const PartsCase& c = GetParam();
   EXPECT_EQ(folder_part(c.path), c.folder) << c.path;
   EXPECT_EQ(file_name_part(c.path), c.file) << c.path;
@@ -116,7 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PartsCase{"E:setup.exe", "E:", "setup.exe"},
                       PartsCase{"E:\\a\\b:c.exe", "E:\\a\\b:", "c.exe"},
                       PartsCase{"programy\\", "programy\\", ""},
-                      PartsCase{"a/b/setup.exe", "", "a/b/setup.exe"},  // "/" is no separator
+                      // A slash separates folders as a backslash does, so an installer
+                      // written with slashes starts in its own folder.
+                      PartsCase{"a/b/setup.exe", "a/b/", "setup.exe"},
+                      PartsCase{"a\\b/c\\setup.exe", "a\\b/c\\", "setup.exe"},
                       PartsCase{"", "", ""}));
 
 // ---- numbers of x:element -------------------------------------------------------------------

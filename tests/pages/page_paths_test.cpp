@@ -175,6 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
         FollowCase{"http://www.example.com/index.html", PageFollow::None, "", ""},
         FollowCase{"https://example.com/a.gif", PageFollow::None, "", ""},
         FollowCase{"mailto:a@b.pl", PageFollow::None, "", ""},
+        // The shell opens these in the browser; the view taking them for a file of the disc
+        // would raise an error box besides.
+        FollowCase{"www.example.com/strona.html", PageFollow::None, "", ""},
+        FollowCase{"WWW.example.com/a.gif", PageFollow::None, "", ""},
+        FollowCase{"wwwpomoc.html", PageFollow::HtmlFile, "wwwpomoc.html", ""},
         FollowCase{"E:\\pomoc.html", PageFollow::HtmlFile, "E:\\pomoc.html", ""},
         FollowCase{"", PageFollow::None, "", ""}));
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tool/common/export_html.hpp"
+#include "tool/export/export_links.hpp"
 #include "tool_test_support.hpp"
 
 namespace {
@@ -201,6 +203,73 @@ TEST(ExportCommand, RefusesAFileAndWritesNothingForADiscWithoutCatalogue) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("index.xml"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(target));
+}
+
+// ---- the rewriting of one page ------------------------------------------------------------------
+
+// A web site that holds a copy of a few files of a disc at "/disc", and one page per command.
+class FakeSite : public cdmenu::tool::SiteMap {
+ public:
+  std::optional<std::string> command_page(const cdmenu::pages::Link&) override {
+    return "polecenie.html";
+  }
+  std::optional<std::string> site_page(std::string_view) override { return std::nullopt; }
+  std::optional<std::string> disc_page(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> folder_page(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> file(const std::string& disc_path) override {
+    if (disc_path != "cdmenu\\a&b.gif") return std::nullopt;
+    return "pliki/cdmenu/a&b.gif";
+  }
+  std::string disc_path_of(const std::string& program_path) const override {
+    return program_path.starts_with(root_ + "\\") ? program_path.substr(root_.size() + 1)
+                                                  : program_path;
+  }
+  const std::string& cd_root() const override { return root_; }
+  void note(const std::string&) override {}
+
+ private:
+  std::string root_ = "/disc";
+};
+
+struct RewriteCase {
+  const char* name;
+  std::string page;
+  std::string rewritten;
+};
+
+class RewriteLinks : public ::testing::TestWithParam<RewriteCase> {};
+
+// The export reads a page's tags as the page view does, so it keeps every picture the menu
+// shows and leaves the text of a script alone.
+TEST_P(RewriteLinks, AsThePageViewReadsThePage) {
+  FakeSite site;
+  EXPECT_EQ(cdmenu::tool::rewrite_links(GetParam().page, {"index.html", "/disc"}, site),
+            GetParam().rewritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RewriteLinks,
+    ::testing::Values(
+        RewriteCase{"picture_with_a_character_reference", "<img src=\"\\cdmenu\\a&amp;b.gif\">",
+                    "<img src=\"pliki/cdmenu/a%26b.gif\">"},
+        RewriteCase{"background_of_a_cell", "<td background='\\cdmenu\\a&#38;b.gif'>",
+                    "<td background=\"pliki/cdmenu/a%26b.gif\">"},
+        RewriteCase{"script_text_kept", "<script>document.write('<a href=\"x:dalej\">')</script>",
+                    "<script>document.write('<a href=\"x:dalej\">')</script>"},
+        RewriteCase{"area_of_a_map", "<area href=\"x:dalej\">", "<area href=\"polecenie.html\">"},
+        RewriteCase{"web_address_without_scheme", "<a href=\"www.example.com/a.html\">x</a>",
+                    "<a href=\"http://www.example.com/a.html\">x</a>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A page's body and title are found by its tags, not by text that a comment or a script holds.
+TEST(PageText, BodyAndTitleAsTheTagWalkerReadsThem) {
+  const std::string page =
+      "<!-- <body> <title>nie</title> --><html><head><title>Pomoc</title></head>"
+      "<body bgcolor=white><p>x</p><script>'</body>'</script></body></html>";
+  EXPECT_EQ(cdmenu::tool::body_of(page), "<p>x</p><script>'</body>'</script>");
+  EXPECT_EQ(cdmenu::tool::title_of(page), "Pomoc");
+  EXPECT_EQ(cdmenu::tool::body_of("<p>bez body</p>"), "<p>bez body</p>");
+  EXPECT_EQ(cdmenu::tool::title_of("<title>bez końca"), "");
 }
 
 }  // namespace

@@ -31,15 +31,6 @@ bool holds_macro(std::string_view value) {
   return false;
 }
 
-bool is_web_address(std::string_view href) {
-  const std::size_t scheme = href.find("://");
-  if (scheme != std::string_view::npos && scheme >= 2 &&
-      !text::equal_ci(href.substr(0, scheme), "file")) {
-    return true;
-  }
-  return text::equal_ci(href.substr(0, 7), "mailto:");
-}
-
 std::string quoted(std::string_view cp1250) {
   return "„" + shown(cp1250) + "”";
 }
@@ -62,7 +53,7 @@ class LinkCheck {
         if (!attribute.has_value || !is_link_attribute(tag.name, attribute.name)) continue;
         if (source_ == PageSource::Template && holds_macro(attribute.value)) continue;
         place_ = place_at(bytes_, attribute.value_begin);
-        if (attribute.name == "href" && tag.name == "a") {
+        if (pages::is_clicked_link(tag.name, attribute.name)) {
           check_href(attribute.value);
         } else {
           check_picture(attribute.value);
@@ -208,7 +199,7 @@ class LinkCheck {
             "x:archelementW_K_P, x:folder_ŚCIEŻKA");
       return;
     }
-    if (is_web_address(href)) return;
+    if (pages::is_web_address(href)) return;
     const pages::FollowKindResult follow = pages::follows(href);
     if (follow.kind == pages::PageFollow::HtmlFile || follow.kind == pages::PageFollow::Picture) {
       const std::string path =
@@ -222,7 +213,7 @@ class LinkCheck {
   }
 
   void check_picture(const std::string& src) {
-    if (src.empty() || is_web_address(src)) return;
+    if (src.empty() || pages::is_web_address(src)) return;
     report_missing(pages::resolve_page_path(src, context_.disc.cd_root(), base_),
                    Severity::Warning);
   }

@@ -8,13 +8,13 @@
 #include "pages/program_page.hpp"
 #include "pages/start_page.hpp"
 #include "pages/template_holder.hpp"
+#include "pages/template_scan.hpp"
 #include "search/search.hpp"
 #include "tester/tester.hpp"
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
-#include "tool/common/check_paths.hpp"
-#include "tool/check/check_template_scan.hpp"
 #include "tool/check/check_text.hpp"
+#include "tool/common/check_paths.hpp"
 
 namespace cdmenu::tool {
 namespace {
@@ -47,8 +47,8 @@ std::vector<std::string> hidden_by_values(const PageBuild& real, const PageBuild
   std::vector<std::string> hidden;
   for (const pages::Macro& macro : holder.macros()) {
     if (!macro.value) continue;
-    if (count_whole_references(real_page, macro.name) >
-        count_whole_references(plain_page, macro.name)) {
+    if (pages::count_whole_spellings(real_page, macro.name) >
+        pages::count_whole_spellings(plain_page, macro.name)) {
       hidden.push_back(macro.name);
     }
   }

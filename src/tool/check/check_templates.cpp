@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <set>
 
+#include "pages/html_tags.hpp"
 #include "pages/template_holder.hpp"
+#include "pages/template_scan.hpp"
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
-#include "tool/common/check_paths.hpp"
-#include "tool/check/check_template_scan.hpp"
 #include "tool/check/check_text.hpp"
+#include "tool/common/check_paths.hpp"
 
 namespace cdmenu::tool {
 namespace {
@@ -74,11 +75,95 @@ bool looks_percent_encoded(std::string_view word) {
   return word.size() >= 2 && hex(word[0]) && hex(word[1]);
 }
 
-// The quote stands for an attribute's value when "=" comes right before it.
-bool opens_attribute_value(std::string_view text, std::size_t quote) {
-  std::size_t at = quote;
-  while (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t')) --at;
-  return at > 0 && text[at - 1] == '=';
+// A marker inside quotes is worth a word only when a name could follow it: a percentage in
+// an attribute ("100%") is followed by its closing quote.
+bool starts_name(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || byte >= 0x80;
+}
+
+std::string word_after(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && !pages::is_name_delimiter(text[end]) &&
+         !pages::is_template_quote(text[end]) && text[end] != '<' && text[end] != '>') {
+    ++end;
+  }
+  return std::string(text.substr(at, end - at));
+}
+
+// The quotes of a template as its HTML reads them. The two quotes around an attribute's value
+// belong together; every other quote (an apostrophe in the text, a quote inside a value of
+// the other kind, in a script) stands alone for HTML, but still turns the template's quote
+// state. A marker is hidden either by the quotes of the attribute it stands in, or by a lone
+// quote before it that nothing balances.
+class QuoteRoles {
+ public:
+  explicit QuoteRoles(std::string_view text) : text_(text), tags_(pages::scan_tags(text)) {
+    for (const pages::HtmlTag& tag : tags_) {
+      for (const pages::HtmlAttribute& attribute : tag.attributes) {
+        if (!attribute.has_value || attribute.written_begin == attribute.value_begin ||
+            attribute.value_end >= text.size()) {
+          continue;
+        }
+        value_quotes_.push_back({attribute.written_begin, attribute.value_end});
+      }
+    }
+  }
+
+  // The opening quote of the quoted attribute value that holds the offset, if any.
+  std::optional<std::size_t> attribute_quote_around(std::size_t offset) const {
+    for (const auto& [open, close] : value_quotes_) {
+      if (open < offset && offset < close) return open;
+    }
+    return std::nullopt;
+  }
+
+  // The lone quote that leaves the quote state on at the offset, when the lone quotes before
+  // it do not balance: of the stretches of text (a run between tags, a tag) that hold an odd
+  // number of lone quotes, the last one before the offset, and in it the last lone quote.
+  std::optional<std::size_t> unbalanced_quote_before(std::size_t offset) const {
+    std::vector<std::size_t> lone;
+    for (std::size_t at = 0; at < offset; ++at) {
+      if (pages::is_template_quote(text_[at]) && !is_value_quote(at)) lone.push_back(at);
+    }
+    if (lone.size() % 2 == 0) return std::nullopt;
+    std::optional<std::size_t> culprit;
+    for (std::size_t k = 0; k < lone.size();) {
+      const std::size_t stretch = stretch_of(lone[k]);
+      std::size_t end = k;
+      while (end < lone.size() && stretch_of(lone[end]) == stretch) ++end;
+      if ((end - k) % 2 == 1) culprit = lone[end - 1];
+      k = end;
+    }
+    return culprit;
+  }
+
+ private:
+  bool is_value_quote(std::size_t at) const {
+    for (const auto& [open, close] : value_quotes_) {
+      if (at == open || at == close) return true;
+    }
+    return false;
+  }
+
+  // Odd numbers are tags, even numbers the runs of text between them.
+  std::size_t stretch_of(std::size_t at) const {
+    std::size_t before = 0;
+    while (before < tags_.size() && tags_[before].begin <= at) ++before;
+    if (before > 0 && at < tags_[before - 1].end) return 2 * before - 1;
+    return 2 * before;
+  }
+
+  std::string_view text_;
+  std::vector<pages::HtmlTag> tags_;
+  std::vector<std::pair<std::size_t, std::size_t>> value_quotes_;
+};
+
+std::string quote_word(char quote) {
+  return quote == '\'' ? "apostrof" : "cudzysłów";
+}
+std::string quote_reference(char quote) {
+  return quote == '\'' ? "&#39;" : "&quot;";
 }
 
 class TemplateCheck {
@@ -89,8 +174,8 @@ class TemplateCheck {
         use_(use),
         file_(std::move(file)),
         bytes_(bytes),
-        text_(template_text(bytes)),
-        scan_(scan_template(text_)) {
+        text_(pages::template_text(bytes)),
+        scan_(pages::scan_template(text_)) {
     holder_.load_text(bytes);
   }
 
@@ -115,27 +200,47 @@ class TemplateCheck {
   }
 
   void check_hidden_markers() {
-    for (const HiddenMarker& hidden : scan_.hidden) {
-      if (looks_percent_encoded(hidden.name) || reported_.count(hidden.offset)) continue;
-      const Place quote = at(hidden.quote_offset);
-      const bool attribute = opens_attribute_value(text_, hidden.quote_offset);
-      const std::string which = text_[hidden.quote_offset] == '\'' ? "apostrof" : "cudzysłów";
-      error(hidden.offset,
-            "odwołanie %" + shown(hidden.name) + " jest ukryte: stoi za " + which +
-                " otwartym w wierszu " + std::to_string(quote.line) + ", kolumnie " +
-                std::to_string(quote.column) +
-                ", więc menu go nie widzi, nie liczy jako makra i nie zastąpi",
-            attribute
-                ? "zapisz wartość atrybutu bez cudzysłowu, np. href=%" + shown(hidden.name) +
-                      " (spacja po nazwie)"
-                : "zapisz ten " + which + " w tekście jako " +
-                      (which == "apostrof" ? "&#39;" : "&quot;") + " albo dodaj brakujący drugi");
+    const QuoteRoles quotes(text_);
+    for (const pages::QuotedMarker& marker : scan_.quoted_markers) {
+      if (marker.offset + 1 >= text_.size() || !starts_name(text_[marker.offset + 1])) continue;
+      const std::string name = word_after(text_, marker.offset + 1);
+      if (looks_percent_encoded(name) || reported_.count(marker.offset)) continue;
+      const std::string hidden = "odwołanie %" + shown(name) + " jest ukryte: ";
+      const std::string unseen = ", więc menu go nie widzi, nie liczy jako makra i nie zastąpi";
+      if (const auto lone = quotes.unbalanced_quote_before(marker.offset)) {
+        const Place quote = at(*lone);
+        const char kind = text_[*lone];
+        error(marker.offset,
+              hidden + quote_word(kind) + " w wierszu " + std::to_string(quote.line) +
+                  ", kolumnie " + std::to_string(quote.column) +
+                  " nie ma pary i od niego menu bierze dalszy tekst za cytat" + unseen,
+              "zapisz ten " + quote_word(kind) + " jako " + quote_reference(kind) +
+                  (kind == '\'' ? " albo typograficzny ’" : " albo typograficzny ”"));
+      } else if (const auto open = quotes.attribute_quote_around(marker.offset)) {
+        const Place quote = at(*open);
+        error(marker.offset,
+              hidden + "stoi w wartości atrybutu ujętej w " +
+                  (text_[*open] == '\'' ? "apostrofy" : "cudzysłów") + " otwarty w wierszu " +
+                  std::to_string(quote.line) + ", kolumnie " + std::to_string(quote.column) +
+                  unseen,
+              "zapisz wartość atrybutu bez cudzysłowu, np. href=%" + shown(name) +
+                  " (spacja po nazwie)");
+      } else {
+        const Place quote = at(marker.quote_offset);
+        const char kind = text_[marker.quote_offset];
+        error(marker.offset,
+              hidden + "stoi za " + quote_word(kind) + " otwartym w wierszu " +
+                  std::to_string(quote.line) + ", kolumnie " + std::to_string(quote.column) +
+                  unseen,
+              "zapisz ten " + quote_word(kind) + " jako " + quote_reference(kind) +
+                  " albo dodaj brakujący drugi");
+      }
     }
   }
 
   void check_reference_names() {
-    for (const ScannedReference& reference : scan_.references) {
-      const std::string& written = reference.written;
+    for (const pages::TemplateReference& reference : scan_.references) {
+      const std::string_view written = reference.written;
       const std::size_t tag = written.find('<');
       if (written.empty()) {
         error(reference.offset,
@@ -168,7 +273,7 @@ class TemplateCheck {
   // A reference written in another letter case than the macro's first one is not replaced:
   // the list keeps one name, and the expansion compares exactly.
   void check_name_cases() {
-    for (const ScannedReference& reference : scan_.references) {
+    for (const pages::TemplateReference& reference : scan_.references) {
       if (reported_.count(reference.offset)) continue;
       for (const pages::Macro& macro : holder_.macros()) {
         if (macro.name == reference.name || !text::equal_ci(macro.name, reference.name)) continue;
@@ -189,12 +294,12 @@ class TemplateCheck {
   // name, or stands inside quotes, no reference of the macro is replaced.
   void check_first_occurrences() {
     for (const pages::Macro& macro : holder_.macros()) {
-      const auto first = first_occurrence(text_, macro.name);
+      const auto first = pages::first_spelling(text_, macro.name);
       if (!first || reported_.count(*first)) continue;
-      switch (blocked_at(text_, *first, macro.name)) {
-        case Blocked::No:
+      switch (pages::replacement_at(text_, *first, macro.name)) {
+        case pages::Replacement::Made:
           break;
-        case Blocked::NameGoesOn:
+        case pages::Replacement::NameGoesOn:
           error(*first,
                 "żadne odwołanie %" + shown(macro.name) +
                     " nie zostanie zastąpione: pierwsze "
@@ -202,7 +307,7 @@ class TemplateCheck {
                     shown(macro.name) + "” w szablonie to początek dłuższej nazwy",
                 "nadaj makrom nazwy, z których żadna nie jest początkiem innej");
           break;
-        case Blocked::InsideQuotes:
+        case pages::Replacement::InsideQuotes:
           error(*first,
                 "żadne odwołanie %" + shown(macro.name) +
                     " nie zostanie zastąpione: pierwsze "
@@ -283,7 +388,7 @@ class TemplateCheck {
   std::string file_;
   std::string_view bytes_;
   std::string_view text_;
-  TemplateScan scan_;
+  pages::TemplateScan scan_;
   pages::TemplateHolder holder_;
   std::set<std::size_t> reported_;
 };

@@ -1,22 +1,19 @@
 #include "tool/common/disc_model.hpp"
 
 #include "gfx/fonts.hpp"
+#include "nav/program_list.hpp"
 
 namespace cdmenu::tool {
-namespace {
-
-const gfx::Font& list_font() {
-  static const gfx::Font font{"Arial", 9, gfx::FontStyle::Regular};
-  return font;
-}
-
-}  // namespace
 
 DiscModel::DiscModel(const platform::DiscFs& disc)
-    : disc_(disc), row_unit_(gfx::text_height(list_font()) + 4) {}
+    : disc_(disc), row_unit_(nav::row_unit_of(gfx::text_height(nav::list_font()))) {}
 
 int DiscModel::name_width(std::string_view name) {
-  return gfx::text_width(list_font(), name);
+  return gfx::text_width(nav::list_font(), name);
+}
+
+int DiscModel::list_panel_width() const {
+  return nav::kListWidth;
 }
 
 }  // namespace cdmenu::tool

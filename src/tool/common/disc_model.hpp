@@ -1,6 +1,6 @@
 #pragma once
 // The catalogue model as the tool loads it: the same loader the menu uses, with the
-// menu's measures, and the messages collected instead of shown.
+// menu's measures (the program list's font and width), and the messages collected instead of shown.
 
 #include <string>
 #include <vector>
@@ -21,7 +21,7 @@ class DiscModel : public catalogue::CatalogueHost {
   void reset_selection() override {}
   void show_message(const std::string& text) override { messages_.push_back(text); }
   int name_width(std::string_view name) override;
-  int list_panel_width() const override { return 190; }
+  int list_panel_width() const override;
   int row_unit() const override { return row_unit_; }
   void clear_category_pictures() override {}
   void compose_category_pictures(const catalogue::kategoria&, std::string_view) override {}

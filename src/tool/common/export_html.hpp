@@ -1,39 +1,23 @@
 #pragma once
-// A tolerant reader of the tags of the disc's HTML (templates, static pages, built pages):
-// enough to find and replace the values of link and picture attributes, quoted or not, and to
-// drop a link while keeping its content. Texts are bytes; nothing is converted.
+// What the export and the check do with the tags of the disc's HTML, read by the page view's
+// own tag walker (pages/html_tags.hpp): which attributes name files, edits of a page's text,
+// and its body and title. Texts are bytes; nothing is converted.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "pages/html_tags.hpp"
+
 namespace cdmenu::tool {
 
-struct HtmlAttribute {
-  std::string name;  // lower case
-  std::string value;
-  std::size_t begin = 0;  // the whole attribute: from its name to after its value
-  std::size_t end = 0;
-  std::size_t value_begin = 0;  // offsets of the value in the text, quotes excluded
-  std::size_t value_end = 0;
-  bool has_value = false;
-};
+using pages::HtmlAttribute;
+using pages::HtmlTag;
+using pages::scan_tags;
 
-struct HtmlTag {
-  std::size_t begin = 0;  // of "<"
-  std::size_t end = 0;    // just after ">"
-  std::string name;       // lower case, without "/"
-  bool closing = false;   // "</name>"
-  std::vector<HtmlAttribute> attributes;
-
-  const HtmlAttribute* find(std::string_view attribute) const;
-};
-
-// Every tag of the text in order; comments are skipped, and a "<" that starts no tag is text.
-std::vector<HtmlTag> scan_tags(std::string_view html);
-
-// Whether an attribute of this tag names a file the page loads or links to.
+// Whether an attribute of this tag names a file the page loads or links to: every picture
+// reference the page view loads, the links it reports when clicked, and style sheets.
 bool is_link_attribute(std::string_view tag, std::string_view attribute);
 
 // Replacements of stretches of a text, applied together.

@@ -1,5 +1,7 @@
 #include "tool/export/export_frame.hpp"
 
+#include "nav/category_bar.hpp"
+#include "nav/program_list.hpp"
 #include "pages/program_page.hpp"
 #include "text/cp1250.hpp"
 #include "tool/common/export_html.hpp"
@@ -11,7 +13,8 @@ namespace {
 using catalogue::kategoria;
 
 // The menu's colours: the strips' dark grey, the labels' light grey; the page view's margins
-// and font; the logo strip's label at x 202, y 7 in the disc's font.
+// and font; the logo strip's label at x 202, y 7 in the disc's font. The marks "@...@" take
+// the menu's measures (style()).
 constexpr std::string_view kStyle = R"(
 body { margin: 0; background: #ffffff; font: 10pt Arial, "Liberation Sans", sans-serif; }
 a { text-decoration: none; color: #0000ff; }
@@ -19,18 +22,18 @@ a { text-decoration: none; color: #0000ff; }
 #logo img { display: block; }
 #logo span { position: absolute; left: 202px; top: 3px; color: #ffffff;
   font: 26px "MyriadPro-BoldCond", "Liberation Sans Narrow", sans-serif; white-space: nowrap; }
-#pasek { background: #5b5b5b; padding: 3px 0 0 10px; border-bottom: 1px solid #000000;
+#pasek { background: #5b5b5b; padding: 3px 0 0 @FIRST@px; border-bottom: 1px solid #000000;
   white-space: nowrap; overflow: hidden; }
-#pasek a { display: inline-block; width: 85px; margin-right: 2px; padding: 7px 0 6px 4px;
+#pasek a { display: inline-block; width: @BUTTON@px; margin-right: 2px; padding: 7px 0 6px 4px;
   border-radius: 6px 6px 0 0; color: #ffffff; font: bold 16px "MyriadPro-BoldCond",
   "Liberation Sans Narrow", sans-serif; opacity: 0.8; }
 #pasek a.wybrana { opacity: 1; }
 #uklad { border-collapse: collapse; width: 100%; }
 #uklad td { vertical-align: top; padding: 0; }
-#lista { width: 190px; background: #f4f4f4; }
+#lista { width: @LIST@px; background: #f4f4f4; }
 #lista div.kategoria { margin: 10px 0 4px 8px; padding: 7px 8px; color: #ffffff;
   border-radius: 7px; font: 19px "MyriadPro-BoldCond", "Liberation Sans Narrow", sans-serif; }
-#lista a { display: block; padding: 2px 8px 2px 14px; color: #000000; font-size: 9pt;
+#lista a { display: block; padding: 2px 8px 2px 14px; color: #000000; font-size: @POINTS@pt;
   border-bottom: 1px solid #f0f0f0; }
 #lista a.wybrany { background: #ffffff; font-weight: bold; }
 #tytul { margin: 7px 10px 0 10px; padding: 6px 10px; color: #ffffff; border-radius: 7px;
@@ -42,6 +45,26 @@ a { text-decoration: none; color: #0000ff; }
 #dol a { color: #aaaaaa; font: bold 12px Arial, sans-serif; margin-right: 18px; }
 #dol a:hover { color: #ffffff; }
 )";
+
+// The button's width less its left padding and right margin, so that buttons follow each
+// other at the category bar's step.
+constexpr int kButtonPaddingAndMargin = 6;
+
+// The style with the menu's own measures: the bar's first button and button step, the
+// program list's width and font size.
+std::string style() {
+  std::string css(kStyle);
+  const auto put = [&](std::string_view mark, int value) {
+    for (std::size_t at = css.find(mark); at != std::string::npos; at = css.find(mark, at)) {
+      css.replace(at, mark.size(), std::to_string(value));
+    }
+  };
+  put("@FIRST@", nav::kFirstButtonLeft);
+  put("@BUTTON@", nav::kButtonStep - kButtonPaddingAndMargin);
+  put("@LIST@", nav::kListWidth);
+  put("@POINTS@", nav::kListFontPoints);
+  return css;
+}
 
 std::string cp(std::string_view utf8) {
   return text::from_utf8(utf8);
@@ -114,7 +137,7 @@ std::string framed_page(const FrameInput& frame, std::string_view body) {
       escape_html(frame.title) + (frame.title.empty() ? "" : " - ") + escape_html(frame.caption) +
       "</title>\n<style>\n@font-face { font-family: "
       "\"MyriadPro-BoldCond\"; src: url(\"" +
-      frame.font_href + "\"); }" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
+      frame.font_href + "\"); }" + style() + "</style>\n</head>\n<body>\n";
   page += "<div id=\"logo\"><img src=\"\\cdmenu\\logo.bmp\" alt=\"\"><span>" +
           escape_html(frame.issue_label) + "</span></div>\n";
   page += category_bar(frame) + "\n<table id=\"uklad\"><tr>";

@@ -11,15 +11,6 @@ namespace {
 
 using pages::LinkCommand;
 
-bool is_web_address(std::string_view href) {
-  const std::size_t scheme = href.find("://");
-  if (scheme != std::string_view::npos && scheme >= 2 &&
-      !text::equal_ci(href.substr(0, scheme), "file")) {
-    return true;
-  }
-  return text::equal_ci(href.substr(0, 7), "mailto:");
-}
-
 std::string percent_encode(std::string_view utf8) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -72,7 +63,7 @@ class Rewrite {
       if (tags_[i].closing) continue;
       for (const HtmlAttribute& attribute : tags_[i].attributes) {
         if (!attribute.has_value || !is_link_attribute(tags_[i].name, attribute.name)) continue;
-        if (attribute.name == "href" && tags_[i].name == "a") {
+        if (pages::is_clicked_link(tags_[i].name, attribute.name)) {
           rewrite_href(i, attribute);
         } else {
           rewrite_picture(i, attribute);
@@ -90,8 +81,17 @@ class Rewrite {
     edits_.replace(attribute.begin, attribute.end, attribute.name + "=\"" + href + "\"");
   }
 
+  // An address the menu hands to the browser without a scheme gets one, or the browser would
+  // take it for a page next to this one.
+  void open_in_browser(const HtmlAttribute& attribute) {
+    if (attribute.value.find(':') != std::string::npos) return;
+    edits_.replace(attribute.begin, attribute.end,
+                   attribute.name + "=\"http://" + escape_html(attribute.value) + "\"");
+  }
+
   // The end tag that closes the link starting at tag i (links do not nest).
   const HtmlTag* closing_of(std::size_t i) const {
+    if (tags_[i].name != "a") return nullptr;  // <area> has no end tag
     for (std::size_t k = i + 1; k < tags_.size(); ++k) {
       if (tags_[k].name == "a") return tags_[k].closing ? &tags_[k] : nullptr;
     }
@@ -111,7 +111,8 @@ class Rewrite {
 
   void rewrite_href(std::size_t i, const HtmlAttribute& attribute) {
     const std::string& href = attribute.value;
-    if (href.empty() || href.front() == '#' || is_web_address(href)) return;
+    if (href.empty() || href.front() == '#') return;
+    if (pages::is_web_address(href)) return open_in_browser(attribute);
     if (href.starts_with(kSiteLinkPrefix)) {
       const auto page = site_.site_page(std::string_view(href).substr(kSiteLinkPrefix.size()));
       return page ? set(attribute, *page) : drop_link(i, {});
@@ -165,7 +166,7 @@ class Rewrite {
 
   void rewrite_picture(std::size_t i, const HtmlAttribute& attribute) {
     const std::string& src = attribute.value;
-    if (src.empty() || is_web_address(src) || src.starts_with("data:")) return;
+    if (src.empty() || pages::is_web_address(src) || src.starts_with("data:")) return;
     const std::string path =
         site_.disc_path_of(pages::resolve_page_path(src, site_.cd_root(), spot_.base));
     if (const auto copy = site_.file(path)) return set(attribute, *copy);
