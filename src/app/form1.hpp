@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "pages/template_holder.hpp"
 #include "platform/disc_fs.hpp"
 #include "search/archive_search.hpp"
+#include "search/search.hpp"
 
 namespace cdmenu::app {
 
@@ -34,6 +36,16 @@ struct Modifiers {
   bool shift = false;
   bool alt = false;
 };
+
+// What reloading the disc came to. A disc that does not load leaves the window as it was.
+struct ReloadOutcome {
+  enum class Status { Reloaded, Failed };
+  Status status = Status::Reloaded;
+  // The fault that stopped the load, as the error box would show it, led by its file, line
+  // and column where the fault has a place.
+  std::string fault;
+};
+std::ostream& operator<<(std::ostream& out, const ReloadOutcome& outcome);
 
 // The virtual key code of the letter C.
 inline constexpr int kKeyC = 67;
@@ -84,6 +96,12 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
   void build_start_page();
   void show_program_page();
   void show_archive_page();
+  // Loads again what the construction loads (skins, font, catalogue, licences, logo, archive
+  // index) and puts the reader back where they were: the same view, category and program
+  // (or the nearest that still exists), static page, search or archive results, and the page
+  // scrolled to page_position. The disc is first loaded on the side; when that fails, nothing
+  // on screen changes and the outcome names the fault.
+  ReloadOutcome reload(int page_position);
 
   // ---- what the front end and the tests read --------------------------------------------------
   // The buffer of a paint box: logos, menukategorii, menupanel or tytulowypanel.
@@ -147,6 +165,23 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
     int position = 0;
   };
 
+  // Which page the page view shows, with what it takes to make it again after a reload.
+  struct ShownPage {
+    enum class Kind { Start, Program, File, SearchResults, ArchiveForm, ArchiveResults,
+                      ArchivedProgram };
+    Kind kind = Kind::Start;
+    std::string file;                // File: the program path of the page file
+    search::SearchQuery query;       // SearchResults
+    search::ArchiveForm form;        // ArchiveResults, and the results an archived program left
+    std::string argument;            // ArchivedProgram: the link's argument
+
+    static ShownPage of(Kind kind) {
+      ShownPage page;
+      page.kind = kind;
+      return page;
+    }
+  };
+
   // Construction, in its steps.
   void place_search_strip();
   void place_bottom_strip();
@@ -196,6 +231,12 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
 
   std::string full_path(std::string_view relative) const;
 
+  // Reloading.
+  void load_disc_again();
+  void show_again(const ShownPage& page, int list_position, int page_position);
+  enum class ProgramPage { Show, Keep };
+  void show_program_again(int list_position, ProgramPage page);
+
   Platform& platform_;
   platform::DiscFs disc_;
   pages::TemplateHolder HTML;
@@ -218,6 +259,7 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
   // The base that relative paths of the page shown resolve against: cd_root for the pages
   // the program builds, the file itself for a page loaded from a file.
   std::string page_base_;
+  ShownPage shown_;
 };
 
 }  // namespace cdmenu::app

@@ -32,6 +32,7 @@ void TForm1::infopanelHotSpotClick(const std::string& href) {
     case pages::LinkCommand::ArchBufor:
       show_page(saved_page);
       platform_.set_page_position(0);
+      shown_.kind = ShownPage::Kind::ArchiveResults;
       break;
     case pages::LinkCommand::Folder:
       open_folder(link.argument);
@@ -88,6 +89,8 @@ void TForm1::open_archived_program(const std::string& argument) {
       HTML, disc_, categories_[static_cast<std::size_t>(c)].elements[static_cast<std::size_t>(e)]);
   show_page(HTML.expand());
   platform_.set_page_position(0);
+  shown_.kind = ShownPage::Kind::ArchivedProgram;
+  shown_.argument = argument;
 }
 
 void TForm1::open_folder(const std::string& argument) {

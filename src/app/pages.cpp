@@ -42,6 +42,7 @@ void TForm1::build_start_page() {
   apply_view_mode();
   show_page(HTML.expand());
   platform_.set_page_position(0);
+  shown_ = {};
 }
 
 void TForm1::home_labelMouseDown() {
@@ -63,6 +64,7 @@ void TForm1::show_program_page() {
   }
   show_page(HTML.expand());
   platform_.set_page_position(0);
+  shown_ = ShownPage::of(ShownPage::Kind::Program);
 }
 
 // ---- static pages -------------------------------------------------------------------------------
@@ -72,6 +74,8 @@ void TForm1::show_static_page(std::string_view file) {
   view_mode = view_start;
   apply_view_mode();
   load_page_file(full_path(file));
+  shown_ = ShownPage::of(ShownPage::Kind::File);
+  shown_.file = full_path(file);
 }
 
 void TForm1::pomoc_labelMouseDown() {
@@ -96,6 +100,7 @@ void TForm1::show_archive_page() {
   apply_view_mode();
   show_page(HTML.expand());
   platform_.set_page_position(0);
+  shown_ = ShownPage::of(ShownPage::Kind::ArchiveForm);
 }
 
 void TForm1::archi_labelMouseDown() {
@@ -137,6 +142,8 @@ void TForm1::follow_link(const std::string& href) {
       if (!disc_.file_exists(path)) throw FileOpenError(path);
       page_base_ = path;
       platform_.follow_link({FollowKind::HtmlFile, path});
+      shown_ = ShownPage::of(ShownPage::Kind::File);
+      shown_.file = path;
       return;
     }
   }

@@ -32,6 +32,8 @@ void TForm1::szukaj_buttonClick() {
                                   search::LinkForm::Current};
   show_page(search::search_catalogue(HTML, disc_, categories_, query));
   platform_.set_page_position(0);
+  shown_ = ShownPage::of(ShownPage::Kind::SearchResults);
+  shown_.query = query;
 }
 
 void TForm1::infopanelFormSubmit(const std::string& action,
@@ -43,6 +45,8 @@ void TForm1::infopanelFormSubmit(const std::string& action,
   show_page(page);
   platform_.set_page_position(0);
   set_no_select(Selection::Off);
+  shown_ = ShownPage::of(ShownPage::Kind::ArchiveResults);
+  shown_.form = form;
 }
 
 void TForm1::open_tester(const std::string& argument) {

@@ -1,5 +1,5 @@
-// cdmenu: the program entry. No command line; the current directory is the disc
-// root. Sets the application title "CD menu", creates the main window and runs the event
+// cdmenu: the program entry. The current directory is the disc root; the one option,
+// --watch, keeps the menu open as the editor's preview of the disc. Sets the application title "CD menu", creates the main window and runs the event
 // loop until the main window has closed.
 
 #include <wx/app.h>
@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "app/form1.hpp"
 #include "gui/boxes.hpp"
+#include "gui/disc_watch.hpp"
 #include "gui/fonts.hpp"
 #include "gui/main_frame.hpp"
 #include "gui/trace.hpp"
@@ -21,6 +23,9 @@
 #include "text/errors.hpp"
 
 namespace cdmenu::gui {
+
+// Set from the command line before the toolkit starts.
+bool watch_requested = false;
 
 class App : public wxApp {
  public:
@@ -35,7 +40,7 @@ class App : public wxApp {
                    static_cast<const char*>(cond.utf8_str()),
                    static_cast<const char*>(msg.utf8_str()));
     });
-    // The command line is not read (so wxApp::OnInit, which parses it, is not called).
+    // wxApp::OnInit, which parses the command line, is not called: main() has read it.
     SetAppName("cdmenu");
     SetAppDisplayName(kApplicationTitle);
     // GTK has set the user's locale; the program's own number formatting uses the locale's
@@ -80,6 +85,7 @@ class App : public wxApp {
   }
 
   int OnExit() override {
+    preview_.reset();
     form_.reset();
     platform_.reset();
     Trace::instance().write("end");
@@ -101,9 +107,17 @@ class App : public wxApp {
       return;
     }
     frame_->attach(form_.get());
-    frame_->on_closed = [this] { form_.reset(); };
+    frame_->on_closed = [this] {
+      preview_.reset();
+      form_.reset();
+    };
     frame_->show_first_time();
+    if (watch_requested) {
+      preview_ = std::make_unique<Preview>(*frame_, *platform_, *disc_);
+      preview_->start();
+    }
   }
+
 
   // A failed start: the error box, then the end.
   bool fail(const std::string& text) {
@@ -122,6 +136,7 @@ class App : public wxApp {
   MainFrame* frame_ = nullptr;
   std::unique_ptr<WxPlatform> platform_;
   std::unique_ptr<app::TForm1> form_;
+  std::unique_ptr<Preview> preview_;
 };
 
 // The menu writes nothing to the reader's files. Mesa keeps compiled shaders under the
@@ -135,9 +150,22 @@ void keep_caches_off_the_disk() {
 
 }  // namespace cdmenu::gui
 
+
+
 wxIMPLEMENT_APP_NO_MAIN(cdmenu::gui::App);
 
+// A reader's menu reads no command line; `--watch` is for the editor, and anything else is
+// refused rather than ignored, so a mistyped option does not pass for the preview.
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--watch") {
+      cdmenu::gui::watch_requested = true;
+    } else {
+      std::fprintf(stderr, "cdmenu: unknown option %s\nusage: cdmenu [--watch]\n", argv[i]);
+      return 2;
+    }
+  }
   cdmenu::gui::keep_caches_off_the_disk();
-  return wxEntry(argc, argv);
+  int no_arguments = 1;
+  return wxEntry(no_arguments, argv);
 }

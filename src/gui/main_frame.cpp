@@ -4,6 +4,7 @@
 #include <wx/menu.h>
 #include <wx/nativewin.h>
 #include <wx/panel.h>
+#include <wx/stattext.h>
 
 #include <chrono>
 
@@ -331,6 +332,33 @@ void MainFrame::on_close(wxCloseEvent&) {
   form_ = nullptr;
   if (on_closed) on_closed();
   Destroy();
+}
+
+}  // namespace cdmenu::gui
+
+namespace cdmenu::gui {
+
+// The bar lies over the top of the window, where the editor looks first; the window's own
+// controls stay as they are under it.
+void MainFrame::show_fault_bar(const std::string& fault) {
+  if (fault_bar_ == nullptr) {
+    fault_bar_ = new wxStaticText(this, wxID_ANY, wxString(), wxPoint(0, 0), wxDefaultSize,
+                                  wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    fault_bar_->SetBackgroundColour(wxColour(0xB0, 0x00, 0x20));
+    fault_bar_->SetForegroundColour(*wxWHITE);
+  }
+  static_cast<wxStaticText*>(fault_bar_)->SetLabel(wx_text(" " + fault));
+  fault_bar_->SetSize(0, 0, GetClientSize().GetWidth(), 22);
+  fault_bar_->Show();
+  fault_bar_->Raise();
+  Trace::instance().write("fault_bar", {{"text", std::string_view(fault)}});
+}
+
+void MainFrame::hide_fault_bar() {
+  if (fault_bar_ != nullptr && fault_bar_->IsShown()) {
+    fault_bar_->Hide();
+    Trace::instance().write("fault_bar_hidden");
+  }
 }
 
 }  // namespace cdmenu::gui

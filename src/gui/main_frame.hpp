@@ -69,6 +69,9 @@ class MainFrame : public wxFrame {
   void open_popup_menu();
   // Shows the window for the first time, with the layout for its size.
   void show_first_time();
+  // A bar across the top of the window naming why the disc does not load (the preview).
+  void show_fault_bar(const std::string& fault);
+  void hide_fault_bar();
 
  private:
   void connect_page_view();
@@ -92,6 +95,7 @@ class MainFrame : public wxFrame {
   bool move_pending_ = false;
   bool first_page_shown_ = false;
   wxSize handled_size_;
+  wxWindow* fault_bar_ = nullptr;
 };
 
 }  // namespace cdmenu::gui

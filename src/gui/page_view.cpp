@@ -313,6 +313,20 @@ struct PageView::Callbacks {
     return TRUE;  // pages cannot open dialogs
   }
 
+  static void position_done(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* self = static_cast<PageView*>(data);
+    JSCValue* value =
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+    int position = 0;
+    if (value != nullptr) {
+      if (jsc_value_is_number(value)) position = jsc_value_to_int32(value);
+      g_object_unref(value);
+    }
+    std::function<void(int)> answer = std::move(self->position_answer_);
+    self->position_answer_ = nullptr;
+    if (answer) answer(std::max(position, 0));
+  }
+
   static void links_done(GObject* source, GAsyncResult* result, gpointer data) {
     auto* self = static_cast<PageView*>(data);
     JSCValue* value =
@@ -499,6 +513,16 @@ void PageView::set_no_select(bool on) {
 
 int PageView::selection_length() const {
   return no_select_ ? 0 : static_cast<int>(code_points(selection_));
+}
+
+void PageView::request_position(std::function<void(int)> answer) {
+  // A question still open is answered with this one's answer.
+  const bool asked = static_cast<bool>(position_answer_);
+  position_answer_ = std::move(answer);
+  if (asked) return;
+  static const char kScript[] = "Math.round(window.scrollY)";
+  webkit_web_view_evaluate_javascript(view_, kScript, -1, nullptr, nullptr, nullptr,
+                                      Callbacks::position_done, this);
 }
 
 void PageView::request_links() {

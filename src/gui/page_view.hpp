@@ -83,6 +83,9 @@ class PageView {
   // Starts the web engine's processes now, with a small page that is not reported: they
   // start while the program builds its window and first page.
   void prewarm();
+  // Asks the page where it is scrolled to, in pixels; the answer comes from the event loop
+  // (0 when the page cannot tell).
+  void request_position(std::function<void(int)> answer);
   // Asks the page for its links (answered through PageEvents::links).
   void request_links();
   bool loading() const { return !last_uri_.empty(); }
@@ -107,6 +110,7 @@ class PageView {
   std::string last_uri_;           // the base URL of the last load, until it has shown
   unsigned long loads_ = 0;
   int pending_position_ = -1;
+  std::function<void(int)> position_answer_;
   struct StyleSheets;
   std::unique_ptr<StyleSheets> sheets_;
 };

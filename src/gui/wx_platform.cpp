@@ -53,7 +53,14 @@ app::ClientSize WxPlatform::client_size() const {
 
 void WxPlatform::set_caption(const std::string& caption) {
   Trace::instance().write("caption", {{"text", caption}});
-  frame_.SetTitle(wx_text(caption));
+  caption_ = caption;
+  frame_.SetTitle(wx_text(caption_ + caption_note_));
+}
+
+void WxPlatform::set_caption_note(const std::string& note) {
+  caption_note_ = note;
+  Trace::instance().write("caption_note", {{"text", note}});
+  frame_.SetTitle(wx_text(caption_ + caption_note_));
 }
 
 void WxPlatform::set_window_colour(std::uint32_t argb) {

@@ -21,6 +21,8 @@ class WxPlatform : public app::Platform {
 
   app::ClientSize client_size() const override;
   void set_caption(const std::string& caption) override;
+  // A note the caption carries after the window's own caption (the preview's findings).
+  void set_caption_note(const std::string& note);
   void set_window_colour(std::uint32_t argb) override;
   void place_control(app::Control control, const app::Bounds& bounds,
                      app::Visibility visibility) override;
@@ -59,6 +61,8 @@ class WxPlatform : public app::Platform {
   const platform::DiscFs& disc_;
   platform::DesktopOpener opener_;
   platform::Launcher launcher_;
+  std::string caption_;
+  std::string caption_note_;
 };
 
 }  // namespace cdmenu::gui

@@ -41,6 +41,8 @@ class CategoryPictureMaker {
 
   void compose(std::uint32_t kolor, std::string_view label, std::vector<gfx::Bitmap32>& przyciski,
                std::vector<gfx::Bitmap32>& dprzyciski);
+  // Forgets the sets made so far, for skins that have been loaded again.
+  void forget() { made_.clear(); }
 
  private:
   struct Made {

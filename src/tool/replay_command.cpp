@@ -145,6 +145,8 @@ class Replay {
       const Outcome outcome = dispatch(line);
       if (outcome == Outcome::Malformed) return malformed(line, "unknown or malformed event");
       print_effects();
+      for (const std::string& pending : pending_lines_) out_ << pending << "\n";
+      pending_lines_.clear();
       if (outcome == Outcome::StartFailed) return 1;
       print_state();
       if (!write_shots()) return 1;
@@ -212,6 +214,7 @@ class Replay {
       if (a != "Kopiuj1") return Outcome::Malformed;
       return r.handle([](app::TForm1& f) { f.Kopiuj1Click(); });
     };
+    h["reload"] = [](Replay& r, const std::string& a) { return r.reload(a); };
     h["close"] = [](Replay& r, const std::string& a) {
       if (!a.empty()) return Outcome::Malformed;
       r.handle([](app::TForm1& f) { f.FormClose(); });
@@ -233,6 +236,25 @@ class Replay {
     }
     platform_.size = app::kLeastClientSize;
     return handle([](app::TForm1& f) { f.FormResize(); });
+  }
+
+  // The disc loaded again, as the preview does after a save; the argument is where the
+  // reader had scrolled the page (0 when left out).
+  Outcome reload(const std::string& argument) {
+    int position = 0;
+    if (!argument.empty() && (!parse_number(argument, position) || position < 0)) {
+      return Outcome::Malformed;
+    }
+    app::ReloadOutcome outcome;
+    handle([&](app::TForm1& f) { outcome = f.reload(position); });
+    JsonBuilder line;
+    if (outcome.status == app::ReloadOutcome::Status::Reloaded) {
+      line.utf8("reload", "reloaded");
+    } else {
+      line.utf8("reload", "failed").utf8("fault", printer_.utf8(outcome.fault));
+    }
+    pending_lines_.push_back(line.str());
+    return Outcome::Done;
   }
 
   // The window cannot be made smaller than its least client size, as on the desktop.
@@ -424,6 +446,8 @@ class Replay {
   TextPrinter printer_;
   app::RecordingPlatform platform_;
   std::unique_ptr<app::TForm1> form_;
+  // Lines an event prints after its effects.
+  std::vector<std::string> pending_lines_;
   std::size_t event_number_ = 0;
 };
 

@@ -235,10 +235,13 @@ class Gui : public ::testing::Test {
   }
 
   // Starts the menu on the sample disc and waits for its start page.
-  void start_menu(std::vector<std::string> env = {}) {
+  void start_menu(std::vector<std::string> env = {}, const fs::path& disc = kDisc,
+                  const std::vector<std::string>& options = {}) {
     env.push_back("CDMENU_TRACE=" + trace_->path().string());
     env.push_back("CDMENU_INSTALL_MARK_DIR=" + (dir_ / "marks").string());
-    pid_ = start({kProgram.string()}, kDisc, env);
+    std::vector<std::string> argv{kProgram.string()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    pid_ = start(argv, disc, env);
     ASSERT_GT(pid_, 0);
     const auto window = trace_->await("window");
     ASSERT_TRUE(window) << "the window did not open";
@@ -547,6 +550,56 @@ TEST_F(Gui, NothingIsWrittenUnderHome) {
   std::vector<std::string> written;
   for (const auto& entry : fs::recursive_directory_iterator(home)) written.push_back(entry.path());
   EXPECT_TRUE(written.empty()) << "written under HOME: " << ::testing::PrintToString(written);
+}
+
+// The preview: a saved change shows without a restart, a broken save shows its fault and
+// keeps the window, and the next good save brings the disc back.
+TEST_F(Gui, WatchShowsEverySavedChangeInPlace) {
+  const fs::path disc = dir_ / "disc";
+  fs::copy(kDisc, disc, fs::copy_options::recursive);
+  const fs::path catalogue = disc / "cdmenu" / "index.xml";
+  const auto read_all = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto write_all = [](const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+  };
+  const std::string good = read_all(catalogue);
+  start_menu({}, disc, {"--watch"});
+  ASSERT_TRUE(trace_->await("caption_note")) << "no findings after the start";
+  choose_category(1);
+
+  std::string renamed = good;
+  const std::size_t at = renamed.find("Magazyn Komputerowy CD");
+  ASSERT_NE(at, std::string::npos);
+  renamed.replace(at, std::string("Magazyn Komputerowy CD").size(), "Magazyn Podglad CD");
+  std::size_t from = trace_->size();
+  write_all(catalogue, renamed);
+  const auto reloaded = trace_->await("reload", from);
+  ASSERT_TRUE(reloaded) << "the saved change was not loaded";
+  EXPECT_EQ(text(*reloaded, "status"), "reloaded");
+  const auto caption = trace_->last("caption");
+  ASSERT_TRUE(caption);
+  EXPECT_NE(text(*caption, "text").find("Magazyn Podglad CD"), std::string::npos) << *caption;
+  EXPECT_TRUE(trace_->await("page_shown", from)) << "the program page was not shown again";
+  const auto category = trace_->last("paint", "menukategorii");
+  EXPECT_TRUE(category) << "the category bar was not drawn again";
+
+  from = trace_->size();
+  write_all(catalogue, good.substr(0, good.size() / 2));
+  const auto broken = trace_->await("fault_bar", from);
+  ASSERT_TRUE(broken) << "a broken save showed no fault";
+  EXPECT_NE(text(*broken, "text").find("index.xml:"), std::string::npos) << *broken;
+  EXPECT_EQ(waitpid(pid_, nullptr, WNOHANG), 0) << "the preview ended on a broken save";
+  screenshot("WatchShowsTheFault");
+
+  from = trace_->size();
+  write_all(catalogue, good);
+  const auto mended = trace_->await("reload", from);
+  ASSERT_TRUE(mended);
+  EXPECT_EQ(text(*mended, "status"), "reloaded");
+  EXPECT_TRUE(trace_->await("fault_bar_hidden", from));
 }
 
 }  // namespace
