@@ -812,7 +812,7 @@ TEST_F(Gui, AVeryLongLicenceListDoesNotHoldUpTheWindow) {
   start_menu({}, disc);
   const auto licences = trace_->last("licences");
   ASSERT_TRUE(licences);
-  EXPECT_EQ(number(*licences, "count"), 100000);
+  EXPECT_EQ(number(*licences, "count"), 1 + 100000);  // "dowolna" first
 }
 
 }  // namespace
