@@ -31,10 +31,10 @@ inline constexpr std::int64_t kMaxServedPageBytes = std::int64_t{16} << 20;
 
 enum class ServeRefusal {
   None,
-  Missing,       // nothing there, or it cannot be opened
-  OutsideDisc,   // it resolves outside the disc root
-  NotRegular,    // a folder, a FIFO, a device
-  TooLarge,      // larger than the bound
+  Missing,      // nothing there, or it cannot be opened
+  OutsideDisc,  // it resolves outside the disc root
+  NotRegular,   // a folder, a FIFO, a device
+  TooLarge,     // larger than the bound
 };
 
 std::ostream& operator<<(std::ostream& out, ServeRefusal refusal);

@@ -65,12 +65,10 @@ void finish_with_stream(WebKitURISchemeRequest* request, GInputStream* stream, g
 }
 
 const char* refusal_text(ServeRefusal refusal) {
-  switch (refusal) {
-    case ServeRefusal::OutsideDisc: return "the file lies outside the disc";
-    case ServeRefusal::NotRegular: return "not a file";
-    case ServeRefusal::TooLarge: return "the file is too large for a page";
-    default: return "cannot read the file";
-  }
+  if (refusal == ServeRefusal::OutsideDisc) return "the file lies outside the disc";
+  if (refusal == ServeRefusal::NotRegular) return "not a file";
+  if (refusal == ServeRefusal::TooLarge) return "the file is too large for a page";
+  return "cannot read the file";
 }
 
 // The page, as the view shows it: with the content policy first.
@@ -104,8 +102,8 @@ void serve_disc_file(WebKitURISchemeRequest* request, gpointer) {
   }
   std::string bytes(static_cast<std::size_t>(file.size), '\0');
   gsize read = 0;
-  const bool whole = g_input_stream_read_all(stream, bytes.data(), bytes.size(), &read, nullptr,
-                                             nullptr) != 0;
+  const bool whole =
+      g_input_stream_read_all(stream, bytes.data(), bytes.size(), &read, nullptr, nullptr) != 0;
   g_object_unref(stream);
   if (!whole) {
     finish_with_error(request, "cannot read the file");
@@ -128,7 +126,8 @@ void serve_disc_file(WebKitURISchemeRequest* request, gpointer) {
 // the content policy reaches nothing.
 void keep_network_offline(WebKitWebContext* context) {
   WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(context);
-  WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new("http://127.0.0.1:0", nullptr);
+  WebKitNetworkProxySettings* proxy =
+      webkit_network_proxy_settings_new("http://127.0.0.1:0", nullptr);
   webkit_network_proxy_settings_add_proxy_for_scheme(proxy, "https", "http://127.0.0.1:0");
   webkit_website_data_manager_set_network_proxy_settings(data, WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
                                                          proxy);

@@ -698,18 +698,18 @@ TEST_F(Gui, NothingIsWrittenUnderHome) {
   // up there. The start page also frames a binary file and holds a video.
   const fs::path disc = disc_with_start_page(
       "<iframe src=\"cdmenu\\dane.bin\"></iframe>"
-                   "<video src=\"cdmenu\\film.webm\" autoplay></video>");
+      "<video src=\"cdmenu\\film.webm\" autoplay></video>");
   std::string binary;
   for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 131 + 7) % 256);
   write_file(disc / "cdmenu" / "dane.bin", binary);
   write_file(disc / "cdmenu" / "film.webm", "\x1a\x45\xdf\xa3" + binary);
   const fs::path home = dir_ / "home";
   fs::create_directories(home);
-  start_menu({"HOME=" + home.string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
-              "XDG_CONFIG_HOME=" + (home / "config").string(),
-              "XDG_DATA_HOME=" + (home / "data").string(),
-              "XDG_STATE_HOME=" + (home / "state").string()},
-             disc);
+  start_menu(
+      {"HOME=" + home.string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
+       "XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_DATA_HOME=" + (home / "data").string(),
+       "XDG_STATE_HOME=" + (home / "state").string()},
+      disc);
   std::this_thread::sleep_for(2s);  // the frame's and the video's helpers start late
   choose_category(1);
   stop();
@@ -729,32 +729,38 @@ TEST_F(Gui, PagesLoadNothingFromTheNetworkNorFromOutsideTheDisc) {
   write_file(outside / "red.bmp", solid_bmp(40, 40, 0xFF0000));
   write_file(outside / "red.html", "<html><body style=\"background:#ff0000\">x</body></html>");
   write_file(outside / "red.css", "body { background: #ff0000 !important; }");
+  const auto url = [&](const std::string& path) { return server.url(path); };
   const std::string out = "file://" + outside.string() + "/";
-  const std::string page =
-      "<img src=\"cdmenu\\lime.bmp\" width=\"40\" height=\"40\"><br>"
-      // The network.
-      "<link rel=\"stylesheet\" href=\"" + server.url("stylesheet.css") + "\">"
-      "<style>@import url(\"" + server.url("import.css") + "\");</style>"
-      "<link rel=\"preload\" as=\"image\" href=\"" + server.url("preload.bmp") + "\">"
-      "<img srcset=\"" + server.url("srcset.bmp") + " 1x\" width=\"20\" height=\"20\">"
-      "<picture><source srcset=\"" + server.url("source.bmp") + "\">"
-      "<img width=\"20\" height=\"20\"></picture>"
-      "<svg width=\"20\" height=\"20\"><image href=\"" + server.url("svg-image.bmp") +
-      "\" width=\"20\" height=\"20\"/></svg>"
-      "<div style=\"background:url(" + server.url("background.bmp") +
-      ");width:20px;height:20px\"></div>"
-      // Outside the disc: climbing with "..", through a link on the disc, and file:// URLs.
-      "<iframe src=\"..\\outside\\red.html\" width=\"40\" height=\"40\"></iframe>"
-      "<img src=\"..\\outside\\red.bmp\" width=\"40\" height=\"40\">"
-      "<iframe src=\"programy\\wyjscie\\red.html\" width=\"40\" height=\"40\"></iframe>"
-      "<img src=\"programy\\wyjscie\\red.bmp\" width=\"40\" height=\"40\">"
-      "<img srcset=\"" + out + "red.bmp 1x\" width=\"40\" height=\"40\">"
-      "<div style=\"background:url(" + out + "red.bmp);width:40px;height:40px\"></div>"
-      "<link rel=\"stylesheet\" href=\"" + out + "red.css\">"
-      // Last, as it changes where later relative addresses lead.
-      "<base href=\"" + server.url("base/") + "\">"
-      "<link rel=\"stylesheet\" href=\"base-relative.css\">"
-      "<img src=\"\" srcset=\"base-relative.bmp\" width=\"20\" height=\"20\">";
+  std::string page = "<img src=\"cdmenu\\lime.bmp\" width=\"40\" height=\"40\"><br>";
+  for (const std::string& element : {
+           // The network.
+           "<link rel=\"stylesheet\" href=\"" + url("stylesheet.css") + "\">",
+           "<style>@import url(\"" + url("import.css") + "\");</style>",
+           "<link rel=\"preload\" as=\"image\" href=\"" + url("preload.bmp") + "\">",
+           "<img srcset=\"" + url("srcset.bmp") + " 1x\" width=\"20\" height=\"20\">",
+           "<picture><source srcset=\"" + url("source.bmp") +
+               "\"><img width=\"20\" height=\"20\"></picture>",
+           "<svg width=\"20\" height=\"20\"><image href=\"" + url("svg-image.bmp") +
+               "\" width=\"20\" height=\"20\"/></svg>",
+           "<div style=\"background:url(" + url("background.bmp") +
+               ");width:20px;height:20px\"></div>",
+           // Outside the disc: climbing with "..", through a link on the disc, file:// URLs.
+           std::string("<iframe src=\"..\\outside\\red.html\" width=\"40\" height=\"40\">"
+                       "</iframe>"),
+           std::string("<img src=\"..\\outside\\red.bmp\" width=\"40\" height=\"40\">"),
+           std::string("<iframe src=\"programy\\wyjscie\\red.html\" width=\"40\" height=\"40\">"
+                       "</iframe>"),
+           std::string("<img src=\"programy\\wyjscie\\red.bmp\" width=\"40\" height=\"40\">"),
+           "<img srcset=\"" + out + "red.bmp 1x\" width=\"40\" height=\"40\">",
+           "<div style=\"background:url(" + out + "red.bmp);width:40px;height:40px\"></div>",
+           "<link rel=\"stylesheet\" href=\"" + out + "red.css\">",
+           // Last, as it changes where later relative addresses lead.
+           "<base href=\"" + url("base/") + "\">",
+           std::string("<link rel=\"stylesheet\" href=\"base-relative.css\">"),
+           std::string("<img src=\"\" srcset=\"base-relative.bmp\" width=\"20\" height=\"20\">"),
+       }) {
+    page += element;
+  }
   const fs::path disc = disc_with_start_page(page);
   write_file(disc / "cdmenu" / "lime.bmp", solid_bmp(40, 40, 0x00FF00));
   fs::create_directory_symlink(outside, disc / "programy" / "wyjscie");
@@ -786,8 +792,7 @@ TEST_F(Gui, APageIsShownWholePastANulCharacter) {
 
 // A picture far larger than any page can show is refused, not read into the program's memory.
 TEST_F(Gui, AHugePictureInAPageIsNotReadIntoMemory) {
-  const fs::path disc =
-      disc_with_start_page("<img src=\"cdmenu\\ogromny.bmp\">");
+  const fs::path disc = disc_with_start_page("<img src=\"cdmenu\\ogromny.bmp\">");
   constexpr std::uintmax_t kHuge = std::uintmax_t{768} << 20;
   { std::ofstream(disc / "cdmenu" / "ogromny.bmp", std::ios::binary) << "BM"; }
   fs::resize_file(disc / "cdmenu" / "ogromny.bmp", kHuge);  // sparse: takes no room

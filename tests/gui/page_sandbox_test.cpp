@@ -23,8 +23,8 @@ class ServedFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device random;
-    base_ = fs::temp_directory_path() / ("cdmenu-sandbox-test-" + std::to_string(getpid()) +
-                                         "-" + std::to_string(random()));
+    base_ = fs::temp_directory_path() /
+            ("cdmenu-sandbox-test-" + std::to_string(getpid()) + "-" + std::to_string(random()));
     disc_ = base_ / "disc";
     fs::create_directories(disc_ / "cdmenu" / "obrazki");
     fs::create_directories(base_ / "outside");
@@ -108,8 +108,7 @@ TEST_F(ServedFileTest, AFileLargerThanTheBoundIsRefusedWithoutBeingRead) {
   const fs::path big = disc_ / "cdmenu" / "ogromny.bmp";
   write(big, "BM");
   fs::resize_file(big, 1u << 30);  // sparse
-  const ServedFile refused =
-      open_served_file(disc_.string(), big.string(), kMaxServedFileBytes);
+  const ServedFile refused = open_served_file(disc_.string(), big.string(), kMaxServedFileBytes);
   EXPECT_EQ(refused.refusal, ServeRefusal::TooLarge);
   EXPECT_LT(refused.fd, 0);
   fs::resize_file(big, kMaxServedFileBytes);  // the bound itself is served
@@ -125,10 +124,14 @@ TEST(LiesInside, ComparesWholeComponents) {
     const char* root;
     bool inside;
   } cases[] = {
-      {"/media/cd", "/media/cd", true},         {"/media/cd/a/b", "/media/cd", true},
-      {"/media/cd2/a", "/media/cd", false},     {"/media/c", "/media/cd", false},
-      {"/media", "/media/cd", false},           {"/etc/passwd", "/", true},
-      {"", "/media/cd", false},                 {"/media/cd/a", "", false},
+      {"/media/cd", "/media/cd", true},
+      {"/media/cd/a/b", "/media/cd", true},
+      {"/media/cd2/a", "/media/cd", false},
+      {"/media/c", "/media/cd", false},
+      {"/media", "/media/cd", false},
+      {"/etc/passwd", "/", true},
+      {"", "/media/cd", false},
+      {"/media/cd/a", "", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(lies_inside(c.path, c.root), c.inside) << c.path << " in " << c.root;
