@@ -61,6 +61,10 @@ void install_compact_style() {
       "combobox button { min-height: 0; min-width: 0; padding: 0 3px; }\n"
       "combobox box.linked > entry { border-radius: 0; }\n"
       "combobox box.linked > button { border-radius: 0; }\n"
+      // The licence box drops down a scrolling list, as on the desktop the design knows. GTK's
+      // other drop-down, a menu, makes one menu item per entry and takes time that grows with
+      // the square of the count: a list of 10,000 licences held the window up for minutes.
+      "combobox { -GtkComboBox-appears-as-list: 1; }\n"
       "button { min-height: 0; padding: 2px 6px; }\n"
       // The program list's scroll bar as the design's desktop draws it: 16 pixels wide,
       // arrow buttons at both ends, a square thumb (a VCL scroll bar with no page size).

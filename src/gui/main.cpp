@@ -143,9 +143,19 @@ class App : public wxApp {
 // user's cache folder (found through the password database, not only HOME), for this
 // process and for the web engine's processes, which inherit the environment; so the cache is
 // switched off before the toolkit starts.
+//
+// The web engine starts GStreamer to decide whether it can show a file (a frame of a binary
+// file, say), even with media off; GStreamer then scans its plug-ins and keeps what it found in
+// a registry under the user's cache folder. The view plays no media, so GStreamer is given no
+// plug-in folders (nothing to scan, so nothing to keep) and a registry path under a file,
+// where nothing can ever be written.
 void keep_caches_off_the_disk() {
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
   setenv("MESA_GLSL_CACHE_DISABLE", "true", 1);
+  setenv("GST_PLUGIN_SYSTEM_PATH_1_0", "", 1);
+  setenv("GST_PLUGIN_PATH_1_0", "", 1);
+  setenv("GST_REGISTRY_1_0", "/dev/null/gstreamer-registry.bin", 1);
+  setenv("GST_REGISTRY_UPDATE", "no", 1);
 }
 
 }  // namespace cdmenu::gui

@@ -1,10 +1,12 @@
 #include "gui/page_view.hpp"
 
+#include <gio/gunixinputstream.h>
 #include <webkit2/webkit2.h>
 
 #include <string_view>
 
 #include "gui/page_html.hpp"
+#include "gui/page_sandbox.hpp"
 #include "gui/trace.hpp"
 #include "pages/page_paths.hpp"
 #include "text/cp1250.hpp"
@@ -48,8 +50,35 @@ void finish_with_error(WebKitURISchemeRequest* request, const char* message) {
   g_error_free(error);
 }
 
-// Serves the disc's files. An .htm/.html file (a frame, say) is served as the page view
-// shows pages: Windows-1250 mapped to UTF-8, its pictures rewritten relative to its folder.
+// Every response of our scheme carries the pages' content policy, so that a frame, a style
+// sheet or an SVG document of the disc loads nothing from elsewhere either.
+void finish_with_stream(WebKitURISchemeRequest* request, GInputStream* stream, gint64 size,
+                        const std::string& mime) {
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+  webkit_uri_scheme_response_set_content_type(response, mime.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Security-Policy",
+                              std::string(page_content_policy()).c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+const char* refusal_text(ServeRefusal refusal) {
+  if (refusal == ServeRefusal::OutsideDisc) return "the file lies outside the disc";
+  if (refusal == ServeRefusal::NotRegular) return "not a file";
+  if (refusal == ServeRefusal::TooLarge) return "the file is too large for a page";
+  return "cannot read the file";
+}
+
+// The page, as the view shows it: with the content policy first.
+std::string with_content_policy(const std::string& page) {
+  return insert_at_start(page, content_policy_meta());
+}
+
+// Serves the disc's files that lie inside the disc root, as streams that the web engine reads
+// off the window's thread. An .htm/.html file (a frame, say) is served as the page view shows
+// pages: Windows-1250 mapped to UTF-8, its pictures rewritten relative to its folder.
 void serve_disc_file(WebKitURISchemeRequest* request, gpointer) {
   std::string program_path;
   if (g_disc == nullptr ||
@@ -57,26 +86,52 @@ void serve_disc_file(WebKitURISchemeRequest* request, gpointer) {
     finish_with_error(request, "not a disc file");
     return;
   }
-  std::string bytes;
-  try {
-    bytes = g_disc->read_file(program_path);
-  } catch (const std::exception&) {
+  std::string mime(mime_type_of(program_path));
+  const bool page = mime == "text/html";
+  const ServedFile file = open_served_file(g_disc->cd_root(), g_disc->resolve(program_path),
+                                           page ? kMaxServedPageBytes : kMaxServedFileBytes);
+  if (file.fd < 0) {
+    finish_with_error(request, refusal_text(file.refusal));
+    return;
+  }
+  GInputStream* stream = g_unix_input_stream_new(file.fd, TRUE);
+  if (!page) {
+    finish_with_stream(request, stream, file.size, mime);
+    g_object_unref(stream);
+    return;
+  }
+  std::string bytes(static_cast<std::size_t>(file.size), '\0');
+  gsize read = 0;
+  const bool whole =
+      g_input_stream_read_all(stream, bytes.data(), bytes.size(), &read, nullptr, nullptr) != 0;
+  g_object_unref(stream);
+  if (!whole) {
     finish_with_error(request, "cannot read the file");
     return;
   }
-  std::string mime(mime_type_of(program_path));
-  if (mime == "text/html") {
-    bytes = page_for_view(bytes, "", pages::page_file_folder(program_path));
-    mime = "text/html; charset=utf-8";
-  }
+  bytes.resize(read);
+  bytes = with_content_policy(page_for_view(bytes, "", pages::page_file_folder(program_path)));
   auto* held = new std::string(std::move(bytes));
   GBytes* data = g_bytes_new_with_free_func(
       held->data(), held->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, held);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
-  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(g_bytes_get_size(data)),
-                                   mime.c_str());
-  g_object_unref(stream);
+  GInputStream* page_stream = g_memory_input_stream_new_from_bytes(data);
+  finish_with_stream(request, page_stream, static_cast<gint64>(g_bytes_get_size(data)),
+                     "text/html; charset=utf-8");
+  g_object_unref(page_stream);
   g_bytes_unref(data);
+}
+
+// The network process is kept offline: every connection it would make goes to a proxy that
+// is never there (port 0 of the loopback takes no connection), so even a load that escaped
+// the content policy reaches nothing.
+void keep_network_offline(WebKitWebContext* context) {
+  WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(context);
+  WebKitNetworkProxySettings* proxy =
+      webkit_network_proxy_settings_new("http://127.0.0.1:0", nullptr);
+  webkit_network_proxy_settings_add_proxy_for_scheme(proxy, "https", "http://127.0.0.1:0");
+  webkit_website_data_manager_set_network_proxy_settings(data, WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
+                                                         proxy);
+  webkit_network_proxy_settings_free(proxy);
 }
 
 WebKitWebContext* shared_context(const platform::DiscFs& disc) {
@@ -86,10 +141,10 @@ WebKitWebContext* shared_context(const platform::DiscFs& disc) {
   context = webkit_web_context_new_ephemeral();
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   webkit_web_context_set_spell_checking_enabled(context, FALSE);
+  // Our scheme is not registered as local: a local scheme's pages may load file:// URLs.
   webkit_web_context_register_uri_scheme(context, std::string(kScheme).c_str(), serve_disc_file,
                                          nullptr, nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_local(security, std::string(kScheme).c_str());
+  keep_network_offline(context);
   return context;
 }
 
@@ -361,6 +416,8 @@ PageView::PageView(PageViewKind kind, const platform::DiscFs& disc, PageEvents e
                "default-charset", "UTF-8", "auto-load-images", TRUE, "enable-page-cache", FALSE,
                "enable-html5-local-storage", FALSE, "enable-html5-database", FALSE, "enable-webgl",
                FALSE, "enable-webaudio", FALSE, "enable-media", FALSE, "enable-media-stream", FALSE,
+               "enable-mediasource", FALSE, "enable-encrypted-media", FALSE,
+               "enable-media-capabilities", FALSE, "enable-webrtc", FALSE,
                "enable-developer-extras", FALSE, "enable-smooth-scrolling", FALSE,
                "enable-back-forward-navigation-gestures", FALSE, "enable-fullscreen", FALSE,
                "enable-site-specific-quirks", FALSE, "enable-tabs-to-links", TRUE,
@@ -434,7 +491,11 @@ void PageView::load_html(const std::string& html_utf8, const std::string& base_p
   issued_.insert(last_uri_);
   if (issued_.size() > 64) issued_.erase(issued_.begin());
   selection_.clear();
-  webkit_web_view_load_html(view_, html_utf8.c_str(), last_uri_.c_str());
+  // Handed over with its length: a NUL character in the text does not end the page.
+  const std::string page = with_content_policy(html_utf8);
+  GBytes* bytes = g_bytes_new(page.data(), page.size());
+  webkit_web_view_load_bytes(view_, bytes, "text/html", "UTF-8", last_uri_.c_str());
+  g_bytes_unref(bytes);
 }
 
 void PageView::prewarm() {

@@ -6,7 +6,11 @@
 // Pages are Windows-1250 bytes. Before a page is loaded its picture references are rewritten
 // by the path rules into URLs of our scheme (page_html.hpp); then it is mapped to Unicode
 // with the lossless table and loaded as UTF-8. Every navigation that the program did not
-// start is vetoed. The view's events are handed to the owner as they come, from inside the
+// start is vetoed. The view is a sandbox for the disc's pages (page_sandbox.hpp): every page
+// and every response of our scheme carries a content policy that admits only our scheme, the
+// scheme is not a local one (so file:// is refused), the network process is kept offline, the
+// scheme serves only files inside the disc root, as bounded streams, and media stay off. The
+// view's events are handed to the owner as they come, from inside the
 // web engine's callbacks: the owner must defer its handlers (the wx front end uses CallAfter).
 //
 // GTK and WebKit only; the wx front end embeds widget() with wxNativeWindow.

@@ -3,23 +3,31 @@
 // and through screenshots (ImageMagick `import`), which are kept in the build folder.
 // Run through run-under-xvfb, which gives them the screen, or skips them without xvfb-run.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 extern char** environ;
@@ -213,6 +221,130 @@ class Trace {
   fs::path path_;
 };
 
+// ---- a loopback web server ---------------------------------------------------------------------
+
+// Listens on 127.0.0.1 (a port of the system's choice) and answers every request with a small
+// red page, keeping the request lines. It stops when destroyed, and by itself after a while.
+class LoopbackServer {
+ public:
+  LoopbackServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd_, 16) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~LoopbackServer() {
+    stopping_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) close(fd_);
+  }
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  int port() const { return port_; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
+  }
+  std::vector<std::string> requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  void serve() {
+    const auto end = std::chrono::steady_clock::now() + 10min;
+    while (!stopping_ && std::chrono::steady_clock::now() < end) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      answer(client);
+      close(client);
+    }
+  }
+  void answer(int client) {
+    std::string request;
+    char buffer[2048];
+    pollfd p{client, POLLIN, 0};
+    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536 &&
+           poll(&p, 1, 2000) > 0) {
+      const ssize_t n = read(client, buffer, sizeof buffer);
+      if (n <= 0) break;
+      request.append(buffer, static_cast<std::size_t>(n));
+    }
+    {
+      std::lock_guard lock(mutex_);
+      requests_.push_back(request.substr(0, request.find("\r\n")));
+    }
+    static const std::string body = "<html><body style=\"background:#ff0000\">x</body></html>";
+    const std::string response = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                                 body;
+    if (write(client, response.data(), response.size()) < 0) return;
+  }
+
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> requests_;
+};
+
+// Sends one GET to the server, as any client would (to see that it answers).
+bool fetch_from(const LoopbackServer& server, const std::string& path) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(server.port()));
+  bool ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  const std::string request = "GET /" + path + " HTTP/1.0\r\n\r\n";
+  ok = ok && write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size());
+  char buffer[256];
+  ok = ok && read(fd, buffer, sizeof buffer) > 0;
+  if (fd >= 0) close(fd);
+  return ok;
+}
+
+// A 24-bit BMP of one colour (0xRRGGBB), w by h pixels.
+std::string solid_bmp(int w, int h, std::uint32_t rgb) {
+  const int row = (w * 3 + 3) / 4 * 4;
+  const std::uint32_t pixels = static_cast<std::uint32_t>(row * h);
+  std::string out;
+  const auto u16 = [&](std::uint32_t v) { out += char(v & 0xFF), out += char((v >> 8) & 0xFF); };
+  const auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  out += "BM";
+  u32(54 + pixels), u32(0), u32(54);
+  u32(40), u32(static_cast<std::uint32_t>(w)), u32(static_cast<std::uint32_t>(h)), u16(1), u16(24);
+  u32(0), u32(pixels), u32(2835), u32(2835), u32(0), u32(0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      out += char(rgb & 0xFF), out += char((rgb >> 8) & 0xFF), out += char((rgb >> 16) & 0xFF);
+    }
+    out.append(static_cast<std::size_t>(row - w * 3), '\0');
+  }
+  return out;
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The start page's two columns of featured programs, out of sight.
+const std::string kHiddenColumns =
+    "\n<div style=\"display:none\">\n%kolumna_lewa\n%kolumna_prawa\n</div>\n";
+
 // ---- the fixture
 // ---------------------------------------------------------------------------------
 
@@ -234,7 +366,8 @@ class Gui : public ::testing::Test {
     fs::remove_all(dir_, ignored);
   }
 
-  // Starts the menu on the sample disc and waits for its start page.
+  // Starts the menu on the disc (the sample disc unless told), with the options given, and
+  // waits for its start page.
   void start_menu(std::vector<std::string> env = {}, const fs::path& disc = kDisc,
                   const std::vector<std::string>& options = {}) {
     env.push_back("CDMENU_TRACE=" + trace_->path().string());
@@ -254,6 +387,34 @@ class Gui : public ::testing::Test {
     })) << "the start page was not shown";
     // Let the window settle, and take the pointer off it.
     std::this_thread::sleep_for(300ms);
+  }
+
+  // A copy of the sample disc, to change.
+  fs::path copy_of_sample_disc() {
+    const fs::path disc = dir_ / "disc";
+    fs::copy(kDisc, disc, fs::copy_options::recursive);
+    return disc;
+  }
+
+  // A copy of the sample disc whose start page shows `start_page` (Windows-1250) above the
+  // two columns of featured programs, which are hidden.
+  fs::path disc_with_start_page(const std::string& start_page) {
+    const fs::path disc = copy_of_sample_disc();
+    write_file(disc / "cdmenu" / "start.tmpl", start_page + kHiddenColumns);
+    return disc;
+  }
+
+  // Whether the page view shows any pixel of the pure colour ("red" or "lime", say).
+  bool page_shows(const std::string& colour) {
+    const Rect page = place_of("infopanel");
+    const fs::path shot = dir_ / "page.png";
+    run({"import", "-window", "root", "-crop",
+         std::to_string(page.w) + "x" + std::to_string(page.h) + "+" + std::to_string(page.x) +
+             "+" + std::to_string(page.y),
+         "+repage", shot.string()});
+    const std::string out = run({"convert", shot.string(), "-fill", "black", "-fuzz", "8%",
+                                 "+opaque", colour, "-format", "%[fx:maxima]", "info:"});
+    return std::atof(out.c_str()) > 0.1;
   }
 
   void stop() {
@@ -537,13 +698,23 @@ TEST_F(Gui, TesterOpensFromTheTestLinkAndClosesWithOk) {
 
 TEST_F(Gui, NothingIsWrittenUnderHome) {
   // HOME and every XDG folder below one fresh folder: whatever the toolkit or the web engine
-  // would keep (caches, cookies, settings, history) would show up there.
+  // would keep (caches, cookies, settings, history, a media framework's registry) would show
+  // up there. The start page also frames a binary file and holds a video.
+  const fs::path disc = disc_with_start_page(
+      "<iframe src=\"cdmenu\\dane.bin\"></iframe>"
+      "<video src=\"cdmenu\\film.webm\" autoplay></video>");
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 131 + 7) % 256);
+  write_file(disc / "cdmenu" / "dane.bin", binary);
+  write_file(disc / "cdmenu" / "film.webm", "\x1a\x45\xdf\xa3" + binary);
   const fs::path home = dir_ / "home";
   fs::create_directories(home);
-  start_menu({"HOME=" + home.string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
-              "XDG_CONFIG_HOME=" + (home / "config").string(),
-              "XDG_DATA_HOME=" + (home / "data").string(),
-              "XDG_STATE_HOME=" + (home / "state").string()});
+  start_menu(
+      {"HOME=" + home.string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
+       "XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_DATA_HOME=" + (home / "data").string(),
+       "XDG_STATE_HOME=" + (home / "state").string()},
+      disc);
+  std::this_thread::sleep_for(2s);  // the frame's and the video's helpers start late
   choose_category(1);
   stop();
   std::this_thread::sleep_for(1s);  // the web engine's processes end after the program
@@ -600,6 +771,107 @@ TEST_F(Gui, WatchShowsEverySavedChangeInPlace) {
   ASSERT_TRUE(mended);
   EXPECT_EQ(text(*mended, "status"), "reloaded");
   EXPECT_TRUE(trace_->await("fault_bar_hidden", from));
+}
+
+// Every way a page can name a web address or a file outside the disc, each showing red if it
+// loads; a picture inside the disc shows lime, so the page is seen to load what it may.
+TEST_F(Gui, PagesLoadNothingFromTheNetworkNorFromOutsideTheDisc) {
+  LoopbackServer server;
+  ASSERT_GT(server.port(), 0);
+  ASSERT_TRUE(fetch_from(server, "probe")) << "the loopback server does not answer";
+  const fs::path outside = dir_ / "outside";
+  write_file(outside / "red.bmp", solid_bmp(40, 40, 0xFF0000));
+  write_file(outside / "red.html", "<html><body style=\"background:#ff0000\">x</body></html>");
+  write_file(outside / "red.css", "body { background: #ff0000 !important; }");
+  const auto url = [&](const std::string& path) { return server.url(path); };
+  const std::string out = "file://" + outside.string() + "/";
+  std::string page = "<img src=\"cdmenu\\lime.bmp\" width=\"40\" height=\"40\"><br>";
+  for (const std::string& element : {
+           // The network.
+           "<link rel=\"stylesheet\" href=\"" + url("stylesheet.css") + "\">",
+           "<style>@import url(\"" + url("import.css") + "\");</style>",
+           "<link rel=\"preload\" as=\"image\" href=\"" + url("preload.bmp") + "\">",
+           "<img srcset=\"" + url("srcset.bmp") + " 1x\" width=\"20\" height=\"20\">",
+           "<picture><source srcset=\"" + url("source.bmp") +
+               "\"><img width=\"20\" height=\"20\"></picture>",
+           "<svg width=\"20\" height=\"20\"><image href=\"" + url("svg-image.bmp") +
+               "\" width=\"20\" height=\"20\"/></svg>",
+           "<div style=\"background:url(" + url("background.bmp") +
+               ");width:20px;height:20px\"></div>",
+           // Outside the disc: climbing with "..", through a link on the disc, file:// URLs.
+           std::string("<iframe src=\"..\\outside\\red.html\" width=\"40\" height=\"40\">"
+                       "</iframe>"),
+           std::string("<img src=\"..\\outside\\red.bmp\" width=\"40\" height=\"40\">"),
+           std::string("<iframe src=\"programy\\wyjscie\\red.html\" width=\"40\" height=\"40\">"
+                       "</iframe>"),
+           std::string("<img src=\"programy\\wyjscie\\red.bmp\" width=\"40\" height=\"40\">"),
+           "<img srcset=\"" + out + "red.bmp 1x\" width=\"40\" height=\"40\">",
+           "<div style=\"background:url(" + out + "red.bmp);width:40px;height:40px\"></div>",
+           "<link rel=\"stylesheet\" href=\"" + out + "red.css\">",
+           // Last, as it changes where later relative addresses lead.
+           "<base href=\"" + url("base/") + "\">",
+           std::string("<link rel=\"stylesheet\" href=\"base-relative.css\">"),
+           std::string("<img src=\"\" srcset=\"base-relative.bmp\" width=\"20\" height=\"20\">"),
+       }) {
+    page += element;
+  }
+  const fs::path disc = disc_with_start_page(page);
+  write_file(disc / "cdmenu" / "lime.bmp", solid_bmp(40, 40, 0x00FF00));
+  fs::create_directory_symlink(outside, disc / "programy" / "wyjscie");
+
+  start_menu({}, disc);
+  std::this_thread::sleep_for(1500ms);
+  screenshot("PagesLoadNothingFromTheNetworkNorFromOutsideTheDisc");
+  EXPECT_TRUE(page_shows("lime")) << "the picture inside the disc is not shown";
+  EXPECT_FALSE(page_shows("red")) << "a file outside the disc, or from the network, is shown";
+  std::vector<std::string> requests = server.requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.front(), "GET /probe HTTP/1.0");
+  requests.erase(requests.begin());
+  EXPECT_TRUE(requests.empty()) << "the page went online: " << ::testing::PrintToString(requests);
+}
+
+// A NUL character in a page (a "&#0;" of the catalogue becomes one) does not cut it short.
+TEST_F(Gui, APageIsShownWholePastANulCharacter) {
+  const fs::path disc = copy_of_sample_disc();
+  write_file(disc / "cdmenu" / "pomoc.html",
+             std::string("<a href=\"x:przed\">przed</a>") + '\0' + "<a href=\"x:dalej\">po</a>");
+  start_menu({}, disc);
+  const Rect label = place_of("pomoc_label", "dol");
+  const auto page = and_then_page([&] { click_at(label.cx(), label.cy()); });
+  EXPECT_TRUE(find(page, [](const Target& t) { return t.href == "x:przed"; }));
+  EXPECT_TRUE(find(page, [](const Target& t) { return t.href == "x:dalej"; }))
+      << "the page ends at the NUL character";
+}
+
+// A picture far larger than any page can show is refused, not read into the program's memory.
+TEST_F(Gui, AHugePictureInAPageIsNotReadIntoMemory) {
+  const fs::path disc = disc_with_start_page("<img src=\"cdmenu\\ogromny.bmp\">");
+  constexpr std::uintmax_t kHuge = std::uintmax_t{768} << 20;
+  { std::ofstream(disc / "cdmenu" / "ogromny.bmp", std::ios::binary) << "BM"; }
+  fs::resize_file(disc / "cdmenu" / "ogromny.bmp", kHuge);  // sparse: takes no room
+  start_menu({}, disc);
+  std::this_thread::sleep_for(1s);
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  long long peak_kb = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) peak_kb = std::atoll(line.c_str() + 6);
+  }
+  ASSERT_GT(peak_kb, 0);
+  EXPECT_LT(static_cast<std::uintmax_t>(peak_kb) * 1024, kHuge / 2)
+      << "the picture was read into memory";
+}
+
+// A licence list of 100,000 lines fills the combo box at once: the window opens.
+TEST_F(Gui, AVeryLongLicenceListDoesNotHoldUpTheWindow) {
+  const fs::path disc = copy_of_sample_disc();
+  std::string lines;
+  for (int i = 0; i < 100000; ++i) lines += "licencja " + std::to_string(i) + "\r\n";
+  write_file(disc / "cdmenu" / "licencje.txt", lines);
+  start_menu({}, disc);
+  const auto licences = trace_->last("licences");
+  ASSERT_TRUE(licences);
+  EXPECT_EQ(number(*licences, "count"), 1 + 100000);  // "dowolna" first
 }
 
 }  // namespace
