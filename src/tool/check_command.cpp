@@ -14,6 +14,7 @@
 #include "tool/check/check_context.hpp"
 #include "tool/check/check_disc.hpp"
 #include "tool/check/check_pages.hpp"
+#include "tool/check/check_text_macros.hpp"
 #include "tool/common/check_paths.hpp"
 #include "tool/check/check_templates.hpp"
 #include "tool/commands.hpp"
@@ -105,7 +106,10 @@ void check_disc(CheckContext& context) {
   for (const TemplateUse& use : template_uses()) check_template(context, use);
   check_template_links(context, issue);
   check_static_pages(context, issue);
-  if (issue) check_current_pages(context, *issue, report);
+  if (issue) {
+    check_current_pages(context, *issue, report);
+    check_current_text_macros(context, *issue, report);
+  }
   check_archive(context);
 }
 

@@ -225,7 +225,7 @@ class TemplateCheck {
         missing += (p == count ? "" : ", ") + position_text(use_, p);
       }
       context_.findings.error(file_, {},
-                              "szablon ma " + std::to_string(count) + " makr" +
+                              "szablon ma " + count_of(static_cast<long long>(count), "makro", "makra", "makr") +
                                   (names.empty() ? "" : " (" + names.substr(1) + ")") + ", a " +
                                   std::string(use_.page) + " wypełnia " + std::to_string(filled) +
                                   ": menu pokaże błąd indeksu listy zamiast strony",
@@ -241,7 +241,8 @@ class TemplateCheck {
       warn(offset,
            "makro %" + shown(name) + " (pozycja " + std::to_string(p) +
                ") nie dostaje wartości: " + std::string(use_.page) + " wypełnia tylko " +
-               std::to_string(filled) + " pozycji, więc w stronie zostanie napis %" + shown(name),
+               count_of(static_cast<long long>(filled), "pozycję", "pozycje", "pozycji") +
+               ", więc w stronie zostanie napis %" + shown(name),
            "usuń to odwołanie albo zapisz procent jako &#37;");
     }
   }
