@@ -168,6 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "    <program nazwa=\"E\" sciezka=\"p\"><opis><![CDATA[x]]><!-- c -->"
                        "@ i reszta</opis></program>\r\n  </grupa>\r\n"),
              Severity::Error, "po sekcji CDATA"},
+        Case{"DescriptionStartingWithPolishText",
+             catalogue(kGrupaA + "    <program nazwa=\"E\" sciezka=\"p\"><opis>@Wstęp źródła "
+                       "<![CDATA[x]]></opis></program>\r\n  </grupa>\r\n"),
+             Severity::Error, "opisem zostanie tylko „Wstęp źródła"},
         Case{"ZeroByteReference",
              catalogue(kGrupaA + "    <program nazwa=\"E\" sciezka=\"p\">"
                        "<zajawka>Nowy@&#0;edytor</zajawka></program>\r\n  </grupa>\r\n"),

@@ -567,7 +567,7 @@ class CatalogueWalk {
                                  : "znacznik " + element_name(first.name);
     error(place_of(first),
           "<opis> zaczyna się od: " + what + ", nie od sekcji CDATA: opisem zostanie tylko " +
-              quoted(excerpt(first.value)),
+              "„" + excerpt(first.value) + "”",
           "zapisz cały opis jako <opis><![CDATA[…HTML…]]></opis>");
   }
 
