@@ -19,6 +19,7 @@
 #include "tool/check/check_context.hpp"
 #include "tool/check/check_pages.hpp"
 #include "tool/check/check_text.hpp"
+#include "tool/check/check_templates.hpp"
 #include "tool/check/check_text_macros.hpp"
 #include "tool/common/disc_model.hpp"
 #include "tool_test_support.hpp"
@@ -359,6 +360,30 @@ TEST(CheckText, ByteOrderMark) {
     for (std::size_t i = 0; i < c.messages.size(); ++i) {
       EXPECT_NE(findings.all()[i].message.find(c.messages[i]), std::string::npos)
           << findings.all()[i].message;
+    }
+  }
+}
+
+// Template findings stand on the line of the fault whatever the file's line breaks, and a
+// name that runs on to the end of the text is quoted without its line breaks.
+TEST(CheckTemplatePlaces, FollowTheFilesLines) {
+  for (const std::string_view br : {"\n", "\r\n", "\r"}) {
+    SampleDisc disc;
+    const std::string text = "<a href=%cel >%nazwa </a>" + std::string(br) + "%zajawka" +
+                             std::string(br) + "<p>" + std::string(br) + "  x %\"bez końca" +
+                             std::string(br) + "dalej" + std::string(br);
+    disc.write("cdmenu/szukaj.tmpl", text::from_utf8(text));
+    const platform::DiscFs fs(disc.root().string());
+    Findings findings;
+    CheckContext context{fs, findings, std::nullopt, {}, false};
+    for (const TemplateUse& use : template_uses()) {
+      if (use.file == "cdmenu\\szukaj.tmpl") check_template(context, use);
+    }
+    ASSERT_FALSE(findings.all().empty()) << "line break " << ::testing::PrintToString(br);
+    for (const Finding& f : findings.all()) {
+      EXPECT_EQ(f.place.line, 4) << f;
+      EXPECT_EQ(f.place.column, 5) << f;
+      EXPECT_EQ(f.message.find_first_of("\r\n"), std::string::npos) << f;
     }
   }
 }

@@ -234,15 +234,19 @@ class TemplateCheck {
     }
     for (std::size_t p = filled; p < count; ++p) {
       const std::string& name = holder_.macros()[p].name;
+      // The holder ends every line with CR LF; the file may use LF or CR alone, and a quoted
+      // name can run over line breaks.
       const auto first = std::find_if(scan_.references.begin(), scan_.references.end(),
-                                      [&](const auto& r) { return text::equal_ci(r.name, name); });
+                                      [&](const auto& r) {
+                                        return text::equal_ci(with_lf(r.name), with_lf(name));
+                                      });
       const std::size_t offset = first == scan_.references.end() ? 0 : first->offset;
       if (reported_.count(offset)) continue;
       warn(offset,
-           "makro %" + shown(name) + " (pozycja " + std::to_string(p) +
+           "makro %" + first_line(name) + " (pozycja " + std::to_string(p) +
                ") nie dostaje wartości: " + std::string(use_.page) + " wypełnia tylko " +
                count_of(static_cast<long long>(filled), "pozycję", "pozycje", "pozycji") +
-               ", więc w stronie zostanie napis %" + shown(name),
+               ", więc w stronie zostanie napis %" + first_line(name),
            "usuń to odwołanie albo zapisz procent jako &#37;");
     }
   }

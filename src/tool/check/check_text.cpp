@@ -167,6 +167,26 @@ std::string count_of(long long count, std::string_view one, std::string_view few
   return std::to_string(count) + " " + std::string(noun);
 }
 
+std::string with_lf(std::string_view cp1250) {
+  std::string out;
+  out.reserve(cp1250.size());
+  for (std::size_t i = 0; i < cp1250.size(); ++i) {
+    if (cp1250[i] == '\r') {
+      out += '\n';
+      if (i + 1 < cp1250.size() && cp1250[i + 1] == '\n') ++i;
+    } else {
+      out += cp1250[i];
+    }
+  }
+  return out;
+}
+
+std::string first_line(std::string_view cp1250) {
+  const std::size_t end = cp1250.find_first_of("\r\n");
+  if (end == std::string_view::npos) return shown(cp1250);
+  return shown(cp1250.substr(0, end)) + "…";
+}
+
 std::string excerpt(std::string_view cp1250, std::size_t limit) {
   if (cp1250.size() <= limit) return shown(cp1250);
   return shown(cp1250.substr(0, limit)) + "…";

@@ -31,6 +31,12 @@ std::string shown(std::string_view cp1250);
 std::string count_of(long long count, std::string_view one, std::string_view few,
                      std::string_view many);
 
+// The Windows-1250 text with every line break (CR LF, CR or LF) written as LF.
+std::string with_lf(std::string_view cp1250);
+
+// UTF-8 for a message: the text's first line, with an ellipsis when more follows.
+std::string first_line(std::string_view cp1250);
+
 // The text cut to a length that reads well inside a message, with an ellipsis.
 std::string excerpt(std::string_view cp1250, std::size_t limit = 40);
 
