@@ -330,8 +330,9 @@ TEST_F(CatalogueTest, LoadErrorsCarryTheirPlace) {
     bool conversion;  // else a list-index error
   };
   const Case cases[] = {
-      {"<cd>\n<grupa nazwa=\"a\" kolor=\"0\">\n  <program nazwa=\"p\"\n   hit=\"tak\"/></grupa></cd>", 4, 4,
-       true},
+      {"<cd>\n<grupa nazwa=\"a\" kolor=\"0\">\n  <program nazwa=\"p\"\n   "
+       "hit=\"tak\"/></grupa></cd>",
+       4, 4, true},
       {"<cd>\r\n<grupa nazwa=\"a\"  kolor=\"#FF0000\"/></cd>", 2, 19, true},
       {"<cd>\n  <program nazwa=\"x\"/></cd>", 2, 3, false},
       {"<cd><grupa nazwa=\"a\" kolor=\"0\">\n <status>x</status><program/></grupa></cd>", 2, 2,
@@ -342,7 +343,8 @@ TEST_F(CatalogueTest, LoadErrorsCarryTheirPlace) {
       {"<cd><grupa nazwa=\"a\" kolor=\"0\"><program/></grupa>\n"
        "<grupa nazwa=\"b\" kolor=\"0\">\n  <exe>x.exe</exe></grupa></cd>",
        3, 3, false},
-      {"<cd><grupa nazwa=\"a\" kolor=\"0\"><program>\n\n\t<opis>plain</opis></program></grupa></cd>",
+      {"<cd><grupa nazwa=\"a\" "
+       "kolor=\"0\"><program>\n\n\t<opis>plain</opis></program></grupa></cd>",
        3, 2, false},
   };
   for (const Case& c : cases) {

@@ -1,11 +1,13 @@
 // Check's rules for a catalogue, called directly on small discs: what it must report, at
 // which place, and what it must not report because the menu does no harm there.
 
+#include "tool/check/check_catalogue.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +17,10 @@
 #include "pages/template_holder.hpp"
 #include "platform/disc_fs.hpp"
 #include "text/cp1250.hpp"
-#include "tool/check/check_catalogue.hpp"
 #include "tool/check/check_context.hpp"
 #include "tool/check/check_pages.hpp"
-#include "tool/check/check_text.hpp"
 #include "tool/check/check_templates.hpp"
+#include "tool/check/check_text.hpp"
 #include "tool/check/check_text_macros.hpp"
 #include "tool/common/disc_model.hpp"
 #include "tool_test_support.hpp"
@@ -96,9 +97,9 @@ const std::string kProgram = "    <program nazwa=\"Edytor\" sciezka=\"programy\\
 
 struct Case {
   const char* name;
-  std::string text;      // "@" marks the place of the expected finding
-  Severity severity;     // of the expected finding
-  std::string_view expected;  // a piece of its message; empty when nothing is expected
+  std::string text;             // "@" marks the place of the expected finding
+  Severity severity;            // of the expected finding
+  std::string_view expected;    // a piece of its message; empty when nothing is expected
   std::string_view never = {};  // a piece no finding may hold
 };
 
@@ -118,8 +119,8 @@ TEST_P(ReportsCatalogueFault, AtItsPlaceAndNothingFalse) {
       return f.place.line == place.line && f.place.column == place.column &&
              f.severity == c.severity && f.message.find(c.expected) != std::string::npos;
     });
-    EXPECT_TRUE(found) << "expected at " << place.line << ":" << place.column << " …"
-                       << c.expected << "…\ngot:\n"
+    EXPECT_TRUE(found) << "expected at " << place.line << ":" << place.column << " …" << c.expected
+                       << "…\ngot:\n"
                        << all(findings);
   }
   if (!c.never.empty()) {
@@ -140,17 +141,20 @@ INSTANTIATE_TEST_SUITE_P(
              catalogue(kGrupaA + kProgram + "  </grupa>\r\n") + "\r\n<!-- koniec -->\r\n",
              Severity::Error, "", "po znaczniku zamykającym"},
         Case{"DetailBeforeTheFirstProgramOfALaterCategory",
-             catalogue(kGrupaA + kProgram + "  </grupa>\r\n  <grupa nazwa=\"Gry\" kolor=\"1\">\r\n"
-                       "    @<zajawka>Sama.</zajawka>\r\n" + kProgram + "  </grupa>\r\n"),
+             catalogue(kGrupaA + kProgram +
+                       "  </grupa>\r\n  <grupa nazwa=\"Gry\" kolor=\"1\">\r\n"
+                       "    @<zajawka>Sama.</zajawka>\r\n" +
+                       kProgram + "  </grupa>\r\n"),
              Severity::Error, "przed pierwszym <program> kategorii „Gry”",
              "menu przypisze go ostatniemu programowi"},
         Case{"DetailBeforeTheFirstProgramOfTheFirstCategory",
              catalogue(kGrupaA + "    @<exe>a.exe</exe>\r\n" + kProgram + "  </grupa>\r\n"),
              Severity::Error, "przed pierwszym <program> kategorii „Biuro”"},
-        Case{"DetailOutsideItsProgramInALaterCategory",
-             catalogue(kGrupaA + kProgram + "  </grupa>\r\n  <grupa nazwa=\"Gry\" kolor=\"1\">\r\n" +
-                       kProgram + "    @<zajawka>Sama.</zajawka>\r\n  </grupa>\r\n"),
-             Severity::Error, "stoi poza <program>"},
+        Case{
+            "DetailOutsideItsProgramInALaterCategory",
+            catalogue(kGrupaA + kProgram + "  </grupa>\r\n  <grupa nazwa=\"Gry\" kolor=\"1\">\r\n" +
+                      kProgram + "    @<zajawka>Sama.</zajawka>\r\n  </grupa>\r\n"),
+            Severity::Error, "stoi poza <program>"},
         Case{"HitZeroBeforeSciezka",
              catalogue(kGrupaA + "    <program nazwa=\"E\" hit=\"0\" sciezka=\"programy\"/>\r\n" +
                        "  </grupa>\r\n"),
@@ -160,9 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "  </grupa>\r\n"),
              Severity::Error, "hit stoi przed sciezka"},
         Case{"CommentAfterTheDescription",
-             catalogue(kGrupaA +
-                       "    <program nazwa=\"E\" sciezka=\"p\"><opis><![CDATA[<b>x</b>]]>"
-                       "<!-- do poprawki --></opis></program>\r\n  </grupa>\r\n"),
+             catalogue(kGrupaA + "    <program nazwa=\"E\" sciezka=\"p\"><opis><![CDATA[<b>x</b>]]>"
+                                 "<!-- do poprawki --></opis></program>\r\n  </grupa>\r\n"),
              Severity::Error, "", "po sekcji CDATA"},
         Case{"TextAfterTheDescription",
              catalogue(kGrupaA +
@@ -171,23 +174,25 @@ INSTANTIATE_TEST_SUITE_P(
              Severity::Error, "po sekcji CDATA"},
         Case{"DescriptionStartingWithPolishText",
              catalogue(kGrupaA + "    <program nazwa=\"E\" sciezka=\"p\"><opis>@Wstęp źródła "
-                       "<![CDATA[x]]></opis></program>\r\n  </grupa>\r\n"),
+                                 "<![CDATA[x]]></opis></program>\r\n  </grupa>\r\n"),
              Severity::Error, "opisem zostanie tylko „Wstęp źródła"},
         Case{"ZeroByteReference",
              catalogue(kGrupaA + "    <program nazwa=\"E\" sciezka=\"p\">"
-                       "<zajawka>Nowy@&#0;edytor</zajawka></program>\r\n  </grupa>\r\n"),
+                                 "<zajawka>Nowy@&#0;edytor</zajawka></program>\r\n  </grupa>\r\n"),
              Severity::Error, "bajt zerowy"},
-        Case{"ZeroByteReferenceInAnAttribute",
-             catalogue(kGrupaA + "    <program nazwa=\"E@&#x0;\" sciezka=\"p\"/>\r\n  </grupa>\r\n"),
-             Severity::Error, "bajt zerowy"},
+        Case{
+            "ZeroByteReferenceInAnAttribute",
+            catalogue(kGrupaA + "    <program nazwa=\"E@&#x0;\" sciezka=\"p\"/>\r\n  </grupa>\r\n"),
+            Severity::Error, "bajt zerowy"},
         Case{"CharacterWindows1250Lacks",
-             catalogue(kGrupaA + "    <program nazwa=\"E\" sciezka=\"p\">"
+             catalogue(kGrupaA +
+                       "    <program nazwa=\"E\" sciezka=\"p\">"
                        "<zajawka>Ocena: @&#9733;&#9733;</zajawka></program>\r\n  </grupa>\r\n"),
              Severity::Warning, "(U+2605) nie ma w Windows-1250"},
         Case{"ReferencesThatWork",
              catalogue(kGrupaA + "    <program nazwa=\"&#321;atwy &#8222;E&#8221;\" sciezka=\"p\">"
-                       "<opis><![CDATA[&#0; &#9733;]]></opis><!-- &#0; --></program>\r\n"
-                       "  </grupa>\r\n"),
+                                 "<opis><![CDATA[&#0; &#9733;]]></opis><!-- &#0; --></program>\r\n"
+                                 "  </grupa>\r\n"),
              Severity::Error, "", "&#"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -205,7 +210,8 @@ TEST(CheckTextMacros, ReportsATextThatNamesItsPagesMacro) {
       {"    @<program nazwa=\"E\" sciezka=\"p\" hit=\"1\">"
        "<zajawka>Zobacz %kolumna_prawa teraz</zajawka></program>\r\n",
        "strona startowa", "%kolumna_prawa"},
-      {"    @<program nazwa=\"E\" sciezka=\"p\"><zajawka>Zobacz %zajawka teraz</zajawka></program>\r\n",
+      {"    @<program nazwa=\"E\" sciezka=\"p\"><zajawka>Zobacz %zajawka "
+       "teraz</zajawka></program>\r\n",
        "wynik wyszukiwania", "%zajawka"},
   };
   for (const MacroCase& c : cases) {
@@ -226,7 +232,8 @@ TEST(CheckTextMacros, ReportsATextThatNamesItsPagesMacro) {
 TEST(CheckTextMacros, AdvisedPercentBuildsThePage) {
   CatalogueCheck check;
   const std::vector<Finding> findings = check.check(
-      catalogue(kGrupaA + "    <program nazwa=\"E\" sciezka=\"p\" wersja=\"v &amp;#37;wersja\"/>\r\n" +
+      catalogue(kGrupaA +
+                "    <program nazwa=\"E\" sciezka=\"p\" wersja=\"v &amp;#37;wersja\"/>\r\n" +
                 "  </grupa>\r\n"),
       CatalogueRole::Current);
   for (const Finding& f : findings) {
@@ -251,14 +258,9 @@ TEST(CheckQuotes, AdviceWorksInTheMenu) {
     bool hides;
   };
   const QuoteCase cases[] = {
-      {"Rock'n Soft", true},
-      {"Rock&#39;n Soft", true},
-      {"Rock&apos;n Soft", true},
-      {"Rock&amp;#39;n Soft", false},
-      {"Rock’n Soft", false},
-      {"Rock&#8217;n Soft", false},
-      {"Soft &quot;Rock", true},
-      {"Soft &amp;quot;Rock", false},
+      {"Rock'n Soft", true},          {"Rock&#39;n Soft", true},      {"Rock&apos;n Soft", true},
+      {"Rock&amp;#39;n Soft", false}, {"Rock’n Soft", false},         {"Rock&#8217;n Soft", false},
+      {"Soft &quot;Rock", true},      {"Soft &amp;quot;Rock", false},
   };
   for (const QuoteCase& c : cases) {
     SampleDisc disc;
@@ -267,8 +269,10 @@ TEST(CheckQuotes, AdviceWorksInTheMenu) {
                "%opis %wersja %rozmiar <p>%producent %licencja %wymagania %www %przyciski "
                "%ekrany %wersja\r\n");
     disc.write("cdmenu/index.xml",
-               text::from_utf8(catalogue(kGrupaA + "    <program nazwa=\"E\" sciezka=\"p\" "
-                                         "wersja=\"2\"><producent>" + std::string(c.producent) +
+               text::from_utf8(catalogue(kGrupaA +
+                                         "    <program nazwa=\"E\" sciezka=\"p\" "
+                                         "wersja=\"2\"><producent>" +
+                                         std::string(c.producent) +
                                          "</producent></program>\r\n  </grupa>\r\n")));
     const platform::DiscFs fs(disc.root().string());
     DiscModel model(fs);
@@ -281,14 +285,16 @@ TEST(CheckQuotes, AdviceWorksInTheMenu) {
 
     Findings findings;
     CheckContext context{fs, findings, std::nullopt, {}, false};
-    const CatalogueReport report = check_catalogue(context, "cdmenu\\index.xml",
-                                                   CatalogueRole::Archived);
+    const CatalogueReport report =
+        check_catalogue(context, "cdmenu\\index.xml", CatalogueRole::Archived);
     check_current_pages(context, model.model(), report);
-    const auto hiding = std::find_if(findings.all().begin(), findings.all().end(), [](const Finding& f) {
-      return f.message.find("strona programu") != std::string::npos &&
-             f.message.find("%wersja") != std::string::npos;
-    });
-    ASSERT_EQ(hiding != findings.all().end(), c.hides) << c.producent << "\n" << all(findings.all());
+    const auto hiding =
+        std::find_if(findings.all().begin(), findings.all().end(), [](const Finding& f) {
+          return f.message.find("strona programu") != std::string::npos &&
+                 f.message.find("%wersja") != std::string::npos;
+        });
+    ASSERT_EQ(hiding != findings.all().end(), c.hides) << c.producent << "\n"
+                                                       << all(findings.all());
     if (c.hides) {
       EXPECT_NE(hiding->fix.find("&amp;#39;"), std::string::npos) << hiding->fix;
       // Only the producer is inserted before the hidden reference; the name never is.
@@ -306,10 +312,10 @@ TEST(CheckQuotes, NamesOnlyTheFieldsThatHide) {
              "%opis %wersja %rozmiar <p>%producent %licencja %wymagania %www %przyciski "
              "%ekrany %wersja\r\n");
   disc.write("cdmenu/index.xml",
-             text::from_utf8(catalogue(
-                 kGrupaA + "    <program nazwa=\"Rock'n\" sciezka=\"p\" wersja=\"2\">"
-                           "<zajawka>Rock'n</zajawka><opis><![CDATA[Rock'n]]></opis>"
-                           "<producent>Rock'n</producent></program>\r\n  </grupa>\r\n")));
+             text::from_utf8(
+                 catalogue(kGrupaA + "    <program nazwa=\"Rock'n\" sciezka=\"p\" wersja=\"2\">"
+                                     "<zajawka>Rock'n</zajawka><opis><![CDATA[Rock'n]]></opis>"
+                                     "<producent>Rock'n</producent></program>\r\n  </grupa>\r\n")));
   const platform::DiscFs fs(disc.root().string());
   DiscModel model(fs);
   ASSERT_TRUE(catalogue::load_catalogue(model, "cdmenu\\index.xml"));
@@ -318,9 +324,9 @@ TEST(CheckQuotes, NamesOnlyTheFieldsThatHide) {
   const CatalogueReport report =
       check_catalogue(context, "cdmenu\\index.xml", CatalogueRole::Archived);
   check_current_pages(context, model.model(), report);
-  const auto page = std::find_if(findings.all().begin(), findings.all().end(), [](const Finding& f) {
-    return f.message.starts_with("strona programu");
-  });
+  const auto page =
+      std::find_if(findings.all().begin(), findings.all().end(),
+                   [](const Finding& f) { return f.message.starts_with("strona programu"); });
   ASSERT_NE(page, findings.all().end()) << all(findings.all());
   EXPECT_NE(page->message.find("(producent)"), std::string::npos) << page->message;
 }
@@ -330,8 +336,8 @@ TEST(CheckText, PolishPlurals) {
     long long count;
     std::string_view text;
   };
-  const Plural cases[] = {{0, "0 makr"},   {1, "1 makro"},   {2, "2 makra"},   {4, "4 makra"},
-                          {5, "5 makr"},   {11, "11 makr"},  {12, "12 makr"},  {14, "14 makr"},
+  const Plural cases[] = {{0, "0 makr"},   {1, "1 makro"},   {2, "2 makra"},     {4, "4 makra"},
+                          {5, "5 makr"},   {11, "11 makr"},  {12, "12 makr"},    {14, "14 makr"},
                           {21, "21 makr"}, {22, "22 makra"}, {104, "104 makra"}, {112, "112 makr"}};
   for (const Plural& c : cases) EXPECT_EQ(count_of(c.count, "makro", "makra", "makr"), c.text);
   EXPECT_EQ(count_of(2, "pozycję", "pozycje", "pozycji"), "2 pozycje");

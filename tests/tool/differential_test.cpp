@@ -52,13 +52,13 @@ std::string describe(const std::set<Claim>& claims) {
 constexpr std::string_view kElementTemplate =
     "%opis %wersja %rozmiar <p>%producent %licencja %wymagania %www %przyciski %ekrany "
     "%wersja\r\n";
-constexpr std::string_view kElementMacros[] = {"%opis",     "%wersja",    "%rozmiar",
-                                               "%producent", "%licencja", "%wymagania",
-                                               "%www",      "%przyciski", "%ekrany"};
+constexpr std::string_view kElementMacros[] = {"%opis",      "%wersja",    "%rozmiar",
+                                               "%producent", "%licencja",  "%wymagania",
+                                               "%www",       "%przyciski", "%ekrany"};
 
 struct Snippet {
   const char* name;
-  std::string catalogue;  // UTF-8, stored in Windows-1250
+  std::string catalogue;   // UTF-8, stored in Windows-1250
   std::set<Claim> claims;  // what the menu does, as both sides must say
 };
 
@@ -74,7 +74,8 @@ const std::string kProgram =
 
 std::string one_program(std::string_view attributes, std::string_view details) {
   return kOpen + kGrupa + "<program nazwa=\"Edytor\" sciezka=\"programy\\czysciciel\" " +
-         std::string(attributes) + ">" + std::string(details) + "</program>\r\n</grupa>\r\n</cd>\r\n";
+         std::string(attributes) + ">" + std::string(details) +
+         "</program>\r\n</grupa>\r\n</cd>\r\n";
 }
 
 // What check says, from its JSON findings on the catalogue.
@@ -107,8 +108,8 @@ std::set<Claim> replay_claims(const RunResult& run, std::size_t categories_writt
   for (const JsonValue& object : json_lines(run.out)) {
     if (!at(object, "error").is_null()) claims.insert(Claim::Stops);
     const JsonValue& state = at(object, "state");
-    if (!state.is_null() && testing::number_of(at(state, "categories")) <
-                                static_cast<long long>(categories_written)) {
+    if (!state.is_null() &&
+        testing::number_of(at(state, "categories")) < static_cast<long long>(categories_written)) {
       claims.insert(Claim::LosesCategories);
     }
     const std::string page = text_of(at(object, "page"));
@@ -137,7 +138,8 @@ TEST_P(CheckAgreesWithTheMenu, OnWhatItDoes) {
   disc.write("cdmenu/index.xml", text::from_utf8(snippet.catalogue));
 
   const std::set<Claim> said = check_claims(run_tool(disc.root(), {"check", "--format", "json"}));
-  const RunResult replay = run_tool(disc.root(), {"replay"}, "start\nmove bar 20 5\npress bar\nclose\n");
+  const RunResult replay =
+      run_tool(disc.root(), {"replay"}, "start\nmove bar 20 5\npress bar\nclose\n");
   const std::set<Claim> done = replay_claims(replay, count_of(snippet.catalogue, "<grupa "));
 
   EXPECT_EQ(describe(done), describe(snippet.claims)) << "the menu\n" << replay.out;
@@ -149,14 +151,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Snippet{"Clean", kOpen + kGrupa + kProgram + "</grupa>\r\n</cd>\r\n", {}},
         Snippet{"CategoryAfterTheRoot",
-                kOpen + kGrupa + kProgram + "</grupa>\r\n</cd>\r\n<grupa nazwa=\"Gry\" kolor=\"1\">" +
-                    kProgram + "</grupa>\r\n",
+                kOpen + kGrupa + kProgram +
+                    "</grupa>\r\n</cd>\r\n<grupa nazwa=\"Gry\" kolor=\"1\">" + kProgram +
+                    "</grupa>\r\n",
                 {Claim::LosesCategories}},
-        Snippet{"CommentAfterTheRoot", kOpen + kGrupa + kProgram + "</grupa>\r\n</cd>\r\n<!-- x -->",
+        Snippet{"CommentAfterTheRoot",
+                kOpen + kGrupa + kProgram + "</grupa>\r\n</cd>\r\n<!-- x -->",
                 {}},
         Snippet{"DetailBeforeTheProgramOfALaterCategory",
-                kOpen + kGrupa + kProgram + "</grupa>\r\n<grupa nazwa=\"Gry\" kolor=\"1\">\r\n"
-                    "<zajawka>Sama.</zajawka>" + kProgram + "</grupa>\r\n</cd>\r\n",
+                kOpen + kGrupa + kProgram +
+                    "</grupa>\r\n<grupa nazwa=\"Gry\" kolor=\"1\">\r\n"
+                    "<zajawka>Sama.</zajawka>" +
+                    kProgram + "</grupa>\r\n</cd>\r\n",
                 {Claim::Stops}},
         Snippet{"HitNotANumber", one_program("hit=\"tak\"", ""), {Claim::Stops}},
         Snippet{"HitZeroBeforeSciezka",
@@ -165,15 +171,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "<opis><![CDATA[Opis.]]></opis></program>\r\n</grupa>\r\n</cd>\r\n",
                 {}},
         Snippet{"CommentAfterTheDescription",
-                one_program("wersja=\"2\"", "<opis><![CDATA[Opis.]]><!-- uwaga --></opis>"), {}},
-        Snippet{"DescriptionWithoutCdata", one_program("wersja=\"2\"", "<opis>Opis.</opis>"),
+                one_program("wersja=\"2\"", "<opis><![CDATA[Opis.]]><!-- uwaga --></opis>"),
+                {}},
+        Snippet{"DescriptionWithoutCdata",
+                one_program("wersja=\"2\"", "<opis>Opis.</opis>"),
                 {Claim::Stops}},
         Snippet{"VersionNamingItsMacro",
                 one_program("wersja=\"v %wersja\"", "<opis><![CDATA[Opis.]]></opis>"),
                 {Claim::Stops}},
         Snippet{"TeaserNamingTheStartPageColumn",
-                one_program("hit=\"1\" wersja=\"2\"",
-                            "<zajawka>Zobacz %kolumna_prawa teraz</zajawka><opis><![CDATA[Opis.]]></opis>"),
+                one_program(
+                    "hit=\"1\" wersja=\"2\"",
+                    "<zajawka>Zobacz %kolumna_prawa teraz</zajawka><opis><![CDATA[Opis.]]></opis>"),
                 {Claim::Stops}},
         Snippet{"ApostropheInTheProducer",
                 one_program("wersja=\"2\"",

@@ -1,8 +1,8 @@
 #include "tool/check/check_catalogue.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <array>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <span>
@@ -551,8 +551,9 @@ class CatalogueWalk {
     const XmlNode& first = node.children.front();
     if (first.kind == XmlNodeKind::CData) {
       // Comments after the section are nothing the editor meant to show; text or markup is.
-      const auto lost = std::find_if(node.children.begin() + 1, node.children.end(),
-                                     [](const XmlNode& n) { return n.kind != XmlNodeKind::Comment; });
+      const auto lost =
+          std::find_if(node.children.begin() + 1, node.children.end(),
+                       [](const XmlNode& n) { return n.kind != XmlNodeKind::Comment; });
       if (lost != node.children.end()) {
         error(place_of(*lost),
               "w <opis> po sekcji CDATA stoi jeszcze tekst albo znacznik: menu bierze tylko "
@@ -566,8 +567,8 @@ class CatalogueWalk {
                                  ? "tekst"
                                  : "znacznik " + element_name(first.name);
     error(place_of(first),
-          "<opis> zaczyna się od: " + what + ", nie od sekcji CDATA: opisem zostanie tylko " +
-              "„" + excerpt(first.value) + "”",
+          "<opis> zaczyna się od: " + what + ", nie od sekcji CDATA: opisem zostanie tylko " + "„" +
+              excerpt(first.value) + "”",
           "zapisz cały opis jako <opis><![CDATA[…HTML…]]></opis>");
   }
 

@@ -224,22 +224,22 @@ class TemplateCheck {
       for (std::size_t p = count; p < filled; ++p) {
         missing += (p == count ? "" : ", ") + position_text(use_, p);
       }
-      context_.findings.error(file_, {},
-                              "szablon ma " + count_of(static_cast<long long>(count), "makro", "makra", "makr") +
-                                  (names.empty() ? "" : " (" + names.substr(1) + ")") + ", a " +
-                                  std::string(use_.page) + " wypełnia " + std::to_string(filled) +
-                                  ": menu pokaże błąd indeksu listy zamiast strony",
-                              "dodaj odwołania dla: " + missing);
+      context_.findings.error(
+          file_, {},
+          "szablon ma " + count_of(static_cast<long long>(count), "makro", "makra", "makr") +
+              (names.empty() ? "" : " (" + names.substr(1) + ")") + ", a " +
+              std::string(use_.page) + " wypełnia " + std::to_string(filled) +
+              ": menu pokaże błąd indeksu listy zamiast strony",
+          "dodaj odwołania dla: " + missing);
       return;
     }
     for (std::size_t p = filled; p < count; ++p) {
       const std::string& name = holder_.macros()[p].name;
       // The holder ends every line with CR LF; the file may use LF or CR alone, and a quoted
       // name can run over line breaks.
-      const auto first = std::find_if(scan_.references.begin(), scan_.references.end(),
-                                      [&](const auto& r) {
-                                        return text::equal_ci(with_lf(r.name), with_lf(name));
-                                      });
+      const auto first = std::find_if(
+          scan_.references.begin(), scan_.references.end(),
+          [&](const auto& r) { return text::equal_ci(with_lf(r.name), with_lf(name)); });
       const std::size_t offset = first == scan_.references.end() ? 0 : first->offset;
       if (reported_.count(offset)) continue;
       warn(offset,

@@ -118,7 +118,8 @@ void check_encoding(Findings& findings, const std::string& file, std::string_vie
   if (starts_with_bom && bom == LeadingBom::Shown && utf8.all_valid) {
     findings.error(file, {1, 1},
                    "plik zaczyna się znacznikiem kolejności bajtów UTF-8 (BOM): menu pokaże "
-                   "na początku strony „" + text::to_utf8(bytes.substr(0, 3)) + "”",
+                   "na początku strony „" +
+                       text::to_utf8(bytes.substr(0, 3)) + "”",
                    kSaveAs1250 + std::string(", bez BOM"));
     if (utf8.sequences.empty()) return;
   }

@@ -90,8 +90,7 @@ class TextMacroCheck {
 
   // The start page shows every featured program. Each is tried in its own column, with the
   // texts of every other program made plain, to find the one that stops the page.
-  void start_page(const std::vector<kategoria>& issue, std::size_t c, std::size_t e,
-                  Place place) {
+  void start_page(const std::vector<kategoria>& issue, std::size_t c, std::size_t e, Place place) {
     const element& program = issue[c].elements[e];
     if (!program.hit) return;
     std::vector<kategoria> alone = issue;
