@@ -51,18 +51,33 @@ constexpr std::array<std::uint32_t, 31> kClassicSystemColours = {
     opaque_rgb(192, 192, 192),  // menu bar
 };
 
+template <class Cause>
+[[noreturn]] void stop_at(const Cause& cause, int line, int column) {
+  throw PlacedLoadError<Cause>(cause, line, column);
+}
+
 // Detail elements belong to the last program of the last category; with none there the
-// load stops, as indexing an empty list does.
-kategoria& last_category(CatalogueHost& host) {
+// load stops at the node, as indexing an empty list does. Every category is alike: the
+// test is made on the category read last, never on what an earlier one held.
+kategoria& last_category(CatalogueHost& host, const XmlNode& node) {
   auto& categories = host.categories();
-  if (categories.empty()) throw ListIndexError(-1);
+  if (categories.empty()) stop_at(ListIndexError(-1), node.line, node.column);
   return categories.back();
 }
 
-element& last_program(CatalogueHost& host) {
-  kategoria& category = last_category(host);
-  if (category.elements.empty()) throw ListIndexError(-1);
+element& last_program(CatalogueHost& host, const XmlNode& node) {
+  kategoria& category = last_category(host, node);
+  if (category.elements.empty()) stop_at(ListIndexError(-1), node.line, node.column);
   return category.elements.back();
+}
+
+// An integer attribute (`hit`, `kolor`); a conversion error stops the load at the attribute.
+std::int32_t integer_attribute(const XmlAttribute& attribute) {
+  try {
+    return text::str_to_int(attribute.value);
+  } catch (const ConversionError& e) {
+    stop_at(e, attribute.line, attribute.column);
+  }
 }
 
 std::string join(const std::string& root, std::string_view relative) {
@@ -92,7 +107,7 @@ void read_grupa(CatalogueHost& host, XmlNode& node) {
       category.list_height = 0;
       category.list_shown = false;
     } else if (attribute.name == "kolor") {
-      category.kolor = colour_from_windows(text::str_to_int(attribute.value));
+      category.kolor = colour_from_windows(integer_attribute(attribute));
       label = category.nazwa;
     }
   }
@@ -113,30 +128,30 @@ void read_program(CatalogueHost& host, XmlNode& node) {
     } else if (attribute.name == "sciezka") {
       program.sciezka = attribute.value;
     } else if (attribute.name == "hit") {
-      program.hit = text::str_to_int(attribute.value) != 0;
+      program.hit = integer_attribute(attribute) != 0;
       const std::string icon = join(host.disc().cd_root(), program.sciezka + "\\ikona.jpg");
       program.has_icon = host.disc().file_exists(icon);
     } else if (attribute.name == "wersja") {
       program.wersja = attribute.value;
     }
   }
-  kategoria& category = last_category(host);
+  kategoria& category = last_category(host, node);
   category.list_height += program.row_height;
   category.elements.push_back(std::move(program));
 }
 
 void read_exe(CatalogueHost& host, XmlNode& node) {
-  element& program = last_program(host);
+  element& program = last_program(host, node);
   program.exe = node.value;
   const auto size = host.disc().first_match_size(join(host.disc().cd_root(), program.exe));
   program.exe_size = size && *size > 0 ? *size : -1;
 }
 
 void read_opis(CatalogueHost& host, XmlNode& node) {
-  element& program = last_program(host);
+  element& program = last_program(host, node);
   if (node.children.empty()) {
     // Plain text in `opis` is its own value, not a first child to take the description from.
-    if (!node.value.empty()) throw ListIndexError(0);
+    if (!node.value.empty()) stop_at(ListIndexError(0), node.line, node.column);
     return;
   }
   if (node.children.front().value.empty()) return;
@@ -145,7 +160,7 @@ void read_opis(CatalogueHost& host, XmlNode& node) {
 }
 
 void read_screenshot(CatalogueHost& host, XmlNode& node) {
-  element& program = last_program(host);
+  element& program = last_program(host, node);
   const std::string file =
       join(host.disc().cd_root(), program.sciezka + "\\" + node.value);
   if (host.disc().file_exists(file)) program.screenshots.push_back(node.value);
@@ -189,7 +204,7 @@ void handle_node(CatalogueHost& host, XmlNode& node) {
   }
   for (const TextDetail& detail : kTextDetails) {
     if (node.name == detail.name) {
-      last_program(host).*detail.field = node.value;
+      last_program(host, node).*detail.field = node.value;
       return;
     }
   }

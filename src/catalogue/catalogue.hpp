@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/xml_reader.hpp"
+#include "text/errors.hpp"
 
 namespace cdmenu::platform {
 class DiscFs;
@@ -80,10 +81,39 @@ class CatalogueHost {
   virtual void compose_category_pictures(const kategoria& category, std::string_view label) = 0;
 };
 
+// Where in the catalogue file the load stopped: the node or attribute it was reading (line
+// and column from 1). The conversion and list-index errors of a load carry it beside their
+// own type, so the menu shows the same text while the editors' tools can point at the place.
+class CataloguePlace {
+ public:
+  CataloguePlace(int line, int column) : line_(line), column_(column) {}
+  virtual ~CataloguePlace() = default;
+  int line() const { return line_; }
+  int column() const { return column_; }
+
+ private:
+  int line_;
+  int column_;
+};
+
+template <class Cause>
+class PlacedLoadError final : public Cause, public CataloguePlace {
+ public:
+  PlacedLoadError(const Cause& cause, int line, int column)
+      : Cause(cause), CataloguePlace(line, column) {}
+};
+
+// The place a load error carries, or nothing (a missing file, or an error of the reader,
+// which is a FormatError with a place of its own).
+inline const CataloguePlace* load_error_place(const Error& error) {
+  return dynamic_cast<const CataloguePlace*>(&error);
+}
+
 // Reads the catalogue file `file` (a disc path relative to the disc root) into the host's
 // model. Returns false, after showing "Nie znalazłem pliku " and the file name, when the
 // file does not exist; the model is then unchanged. XML syntax, integer conversion and
-// order errors throw, leaving what was completed before them in the model.
+// order errors throw, leaving what was completed before them in the model; conversion and
+// order errors carry the place of what was being read (load_error_place).
 bool load_catalogue(CatalogueHost& host, std::string_view file);
 
 // Handles one node of a catalogue document and then, in order, its children.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -100,20 +101,25 @@ const char* match_reference(const char* amp, const char* end, char& byte) {
   const char* p = amp + 1;
   if (p < end && *p == '#') {
     ++p;
-    // "&#" and decimal digits, or "&#x" and hexadecimal digits; the low 8 bits of the number
-    // (accumulated modulo 256, so any number of digits is fine). Only a small "x" makes the
-    // number hexadecimal, as rule 7 writes it; "&#X41;" stays as written.
-    unsigned value = 0;
+    // "&#" and decimal digits, or "&#x" and hexadecimal digits. The number is held up to
+    // just past the largest character number, so any number of digits is fine. Only a small
+    // "x" makes the number hexadecimal, as rule 7 writes it; "&#X41;" stays as written.
+    constexpr std::uint32_t kCap = 0x110000;
+    std::uint32_t value = 0;
     const char* digits = nullptr;
     if (p < end && *p == 'x') {
       digits = ++p;
-      for (int d; p < end && (d = hex_digit(*p)) >= 0; ++p) value = (value * 16 + d) & 0xFFu;
+      for (int d; p < end && (d = hex_digit(*p)) >= 0; ++p) {
+        value = std::min<std::uint32_t>(value * 16 + static_cast<std::uint32_t>(d), kCap);
+      }
     } else {
       digits = p;
-      for (; p < end && *p >= '0' && *p <= '9'; ++p) value = (value * 10 + (*p - '0')) & 0xFFu;
+      for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        value = std::min<std::uint32_t>(value * 10 + static_cast<std::uint32_t>(*p - '0'), kCap);
+      }
     }
     if (p == digits || p == end || *p != ';') return nullptr;
-    byte = static_cast<char>(value);
+    byte = numeric_reference_byte(value);
     return p + 1;
   }
   // The five named references, letter case ignored. The longest names have four letters.
@@ -217,12 +223,28 @@ constexpr std::string_view kUnexpectedEndNoEndTag =
 constexpr std::string_view kMarkupInContent = "niedozwolona instrukcja wewnątrz elementu";
 constexpr std::string_view kTooDeep = "zbyt głębokie zagnieżdżenie elementów";
 
+// Past white space and comments after the root's end tag: the first byte of anything else
+// (which the menu never reads), or end when there is nothing. An unclosed comment counts as
+// content, from its "<!--".
+const char* first_content_after_root(const char* p, const char* end) {
+  for (;;) {
+    while (p != end && is(*p, kSpace)) ++p;
+    if (!starts_with(p, end, "<!--")) return p;
+    const std::string_view rest(p + 4, static_cast<std::size_t>(end - p - 4));
+    const std::size_t close = rest.find("-->");
+    if (close == std::string_view::npos) return p;
+    p += 4 + close + 3;
+  }
+}
+
 class Reader {
  public:
   explicit Reader(std::string_view bytes)
       : begin_(bytes.data()), end_(bytes.data() + bytes.size()), line_start_(begin_) {}
 
   XmlNode read();
+  // Where the root's end tag (or its "/>") ends; set by read().
+  const char* after_root() const { return after_root_; }
 
  private:
   // An element whose start tag has been read and whose end tag has not.
@@ -308,6 +330,7 @@ class Reader {
   // parent where it stands. The root is the first.
   std::vector<XmlNode> nodes_;
   std::vector<XmlAttribute> attributes_;  // the attributes of the start tag being read
+  const char* after_root_ = nullptr;
 };
 
 void Reader::fail(const char* at, std::string_view fault_utf8, std::string_view name,
@@ -578,7 +601,10 @@ XmlNode Reader::read() {
   open_.reserve(64);
   nodes_.reserve(256);
   p = start_element(p);
-  if (open_.empty()) return std::move(nodes_.front());  // rule 3: nothing after it is read
+  if (open_.empty()) {
+    after_root_ = p;
+    return std::move(nodes_.front());  // rule 3: nothing after it is read
+  }
 
   for (;;) {
     Open& open = open_.back();
@@ -616,7 +642,10 @@ XmlNode Reader::read() {
       p = q + 1;
       finish(open);
       open_.pop_back();
-      if (open_.empty()) return std::move(nodes_.front());  // rule 3
+      if (open_.empty()) {
+        after_root_ = p;
+        return std::move(nodes_.front());  // rule 3
+      }
       continue;
     }
 
@@ -698,6 +727,35 @@ void write_quoted(std::ostream& out, std::string_view text) {
 XmlNode read_xml(std::string_view bytes) {
   Reader reader(bytes);
   return reader.read();
+}
+
+XmlDocument read_xml_document(std::string_view bytes) {
+  Reader reader(bytes);
+  XmlDocument document;
+  document.root = reader.read();
+  const char* const begin = bytes.data();
+  const char* const end = begin + bytes.size();
+  const char* trailing = first_content_after_root(reader.after_root(), end);
+  if (trailing != end) {
+    document.trailing_line = 1;
+    const char* line_start = begin;
+    for (const char* p = begin; p < trailing; ++p) {
+      if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) {
+        ++document.trailing_line;
+        line_start = p + 1;
+      }
+    }
+    document.trailing_column = static_cast<int>(trailing - line_start) + 1;
+  }
+  return document;
+}
+
+char numeric_reference_byte(std::uint32_t number) {
+  // Rule 7 gives the byte of the number itself up to 255; a larger number names a Unicode
+  // character, which becomes its Windows-1250 byte, or "?" when the code page lacks it.
+  if (number <= 0xFF) return static_cast<char>(number);
+  const std::optional<unsigned char> byte = text::from_unicode(static_cast<char32_t>(number));
+  return byte ? static_cast<char>(*byte) : '?';
 }
 
 std::ostream& operator<<(std::ostream& out, XmlNodeKind kind) {

@@ -18,6 +18,7 @@
 // Windows-1250 and the line and column of the fault, both from 1; columns count bytes, and
 // line breaks are LF, CR LF and CR.
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -50,6 +51,20 @@ inline constexpr int kMaxXmlDepth = 1000;
 // Reads a whole document (bytes, no character-set conversion) and returns its root element.
 // Throws XmlSyntaxError naming the fault (Polish, Windows-1250) with the line and column.
 XmlNode read_xml(std::string_view bytes);
+
+// A whole document: its root element, and where anything other than white space or comments
+// first follows the root's end tag (line and column from 1, both 0 when nothing does). The
+// menu never reads what follows the root, so such content is lost.
+struct XmlDocument {
+  XmlNode root;
+  int trailing_line = 0;
+  int trailing_column = 0;
+};
+XmlDocument read_xml_document(std::string_view bytes);
+
+// The byte a numeric character reference stands for: the number itself up to 255, above it
+// the Windows-1250 byte of that Unicode character, or "?" when the code page has none.
+char numeric_reference_byte(std::uint32_t number);
 
 // Compact renderings for tests and diagnostics. Texts are quoted; in texts and names a quote,
 // a backslash and bytes outside printable ASCII are escaped (\", \\, \n, \r, \t, \xHH).

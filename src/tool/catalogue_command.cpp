@@ -74,6 +74,9 @@ int run_catalogue(const Arguments& args) {
   } catch (const Error& e) {
     failed = true;
     problem.text("error", e.text());
+    if (const catalogue::CataloguePlace* place = catalogue::load_error_place(e)) {
+      problem.number("line", place->line()).number("column", place->column());
+    }
   }
 
   JsonBuilder categories(JsonBuilder::Kind::Array);

@@ -319,5 +319,56 @@ TEST_F(CatalogueTest, FailuresKeepWhatWasCompleted) {
   }
 }
 
+// A load that stops names the node or attribute it was reading, while the error keeps its own
+// type and text for the menu's error box. A detail before the first program of a later
+// category stops there just as in the first category; it never goes to the program before.
+TEST_F(CatalogueTest, LoadErrorsCarryTheirPlace) {
+  struct Case {
+    std::string xml;
+    int line;
+    int column;
+    bool conversion;  // else a list-index error
+  };
+  const Case cases[] = {
+      {"<cd>\n<grupa nazwa=\"a\" kolor=\"0\">\n  <program nazwa=\"p\"\n   "
+       "hit=\"tak\"/></grupa></cd>",
+       4, 4, true},
+      {"<cd>\r\n<grupa nazwa=\"a\"  kolor=\"#FF0000\"/></cd>", 2, 19, true},
+      {"<cd>\n  <program nazwa=\"x\"/></cd>", 2, 3, false},
+      {"<cd><grupa nazwa=\"a\" kolor=\"0\">\n <status>x</status><program/></grupa></cd>", 2, 2,
+       false},
+      {"<cd><grupa nazwa=\"a\" kolor=\"0\"><program/></grupa>\n"
+       "<grupa nazwa=\"b\" kolor=\"0\">\n  <zajawka>x</zajawka><program/></grupa></cd>",
+       3, 3, false},
+      {"<cd><grupa nazwa=\"a\" kolor=\"0\"><program/></grupa>\n"
+       "<grupa nazwa=\"b\" kolor=\"0\">\n  <exe>x.exe</exe></grupa></cd>",
+       3, 3, false},
+      {"<cd><grupa nazwa=\"a\" "
+       "kolor=\"0\"><program>\n\n\t<opis>plain</opis></program></grupa></cd>",
+       3, 2, false},
+  };
+  for (const Case& c : cases) {
+    disc_.write("cdmenu/index.xml", c.xml);
+    try {
+      load_catalogue(host_, "cdmenu\\index.xml");
+      ADD_FAILURE() << "no error for " << c.xml;
+    } catch (const Error& e) {
+      const CataloguePlace* place = load_error_place(e);
+      ASSERT_NE(place, nullptr) << c.xml;
+      EXPECT_EQ(place->line(), c.line) << c.xml;
+      EXPECT_EQ(place->column(), c.column) << c.xml;
+      EXPECT_EQ(dynamic_cast<const ConversionError*>(&e) != nullptr, c.conversion) << c.xml;
+      EXPECT_EQ(dynamic_cast<const ListIndexError*>(&e) != nullptr, !c.conversion) << c.xml;
+    }
+    // Nothing is ever filed under the previous category's program.
+    for (const kategoria& k : categories()) {
+      for (const element& e : k.elements) {
+        EXPECT_EQ(e.zajawka, "") << c.xml;
+        EXPECT_EQ(e.exe, "") << c.xml;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cdmenu::catalogue

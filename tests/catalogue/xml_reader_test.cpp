@@ -161,10 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"the five named references", "<p>&amp;&lt;&gt;&apos;&quot;</p>", R"(p="&<>'\"")"},
         TreeCase{"letter case ignored", "<p>&AMP;&Lt;&gT;&APOS;&Quot;</p>", R"(p="&<>'\"")"},
         TreeCase{"decimal", "<p>&#65;&#066;</p>", R"(p="AB")"},
-        TreeCase{"decimal: the low 8 bits", "<p>&#261;</p>", R"(p="\x05")"},
-        TreeCase{"decimal: many digits", "<p>&#99999999999999999999999;</p>", R"(p="\xFF")"},
+        TreeCase{"decimal above 255: the Windows-1250 letter", "<p>&#261;&#322;</p>",
+                 R"(p="\xB9\xB3")"},
+        TreeCase{"typographic quotes and dash", "<p>&#8222;&#8221;&#8211;</p>",
+                 R"(p="\x84\x94\x96")"},
+        TreeCase{"a character Windows-1250 lacks", "<p>&#9733;&#256;</p>", R"(p="??")"},
+        TreeCase{"decimal: many digits", "<p>&#99999999999999999999999;</p>", R"(p="?")"},
+        TreeCase{"up to 255 the byte itself", "<p>&#185;&#255;</p>", R"(p="\xB9\xFF")"},
         TreeCase{"hexadecimal", "<p>&#x41;&#x4a;&#x4A;&#xB9;</p>", R"(p="AJJ\xB9")"},
-        TreeCase{"hexadecimal: the low 8 bits", "<p>&#x105;</p>", R"(p="\x05")"},
+        TreeCase{"hexadecimal above 255", "<p>&#x105;&#x201E;&#x110000;</p>", R"(p="\xB9\x84?")"},
         TreeCase{"byte 0", "<p>a&#0;b</p>", "p=\"a\\x00b\""},
         TreeCase{"lone & kept", "<p>a & b &</p>", R"(p="a & b &")"},
         TreeCase{"unknown named reference kept", "<p>&nbsp;&amp</p>", R"(p="&nbsp;&amp")"},
@@ -582,6 +587,35 @@ TEST(XmlReader, ManySiblingsAreFine) {
   xml += "</cd>";
   const XmlNode root = read_xml(xml);
   EXPECT_EQ(root.children.size(), 100'000u);
+}
+
+// What follows the root's end tag is never read; the document says where the first thing
+// other than white space or a comment stands, so that an editor can be told it is lost.
+TEST(XmlReader, ReportsContentAfterTheRoot) {
+  struct Case {
+    std::string_view document;
+    int line;
+    int column;
+  };
+  const Case cases[] = {
+      {"<cd></cd>", 0, 0},
+      {"<cd></cd>\r\n  \t\n", 0, 0},
+      {"<cd></cd>\n<!-- koniec -->\n<!---->", 0, 0},
+      {"<cd/>\n", 0, 0},
+      {"<cd></cd>\n<grupa nazwa=\"X\"/>", 2, 1},
+      {"<cd>\n</cd>\r\n  <!-- a -->  <grupa/>", 3, 15},
+      {"<cd/>x", 1, 6},
+      {"<cd></cd>\rtekst", 2, 1},
+      {"<cd></cd>\n<?pi?>", 2, 1},
+      {"<cd></cd>\n  <!-- unclosed", 2, 3},
+      {"<cd><cd></cd></cd></cd>", 1, 19},
+  };
+  for (const Case& c : cases) {
+    const XmlDocument document = read_xml_document(c.document);
+    EXPECT_EQ(document.trailing_line, c.line) << c.document;
+    EXPECT_EQ(document.trailing_column, c.column) << c.document;
+    EXPECT_EQ(document.root.name, "cd") << c.document;
+  }
 }
 
 }  // namespace

@@ -128,8 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
         CatalogueFault{"colour",
                        "<cd><grupa nazwa=\"a\" kolor=\"1\"/><grupa nazwa=\"b\" "
                        "kolor=\"zielony\"/></cd>",
-                       "error", "zielony", 0, 0, 1},
-        CatalogueFault{"program_first", "<cd><program nazwa=\"p\"/></cd>", "error", "", 0, 0, 0}),
+                       "error", "zielony", 1, 50, 1},
+        CatalogueFault{"program_first", "<cd><program nazwa=\"p\"/></cd>", "error", "", 1, 5, 0},
+        CatalogueFault{"detail_before_the_program_of_a_later_category",
+                       "<cd><grupa nazwa=\"a\" kolor=\"1\"><program/></grupa>\n"
+                       "<grupa nazwa=\"b\" kolor=\"1\">\n\t<exe>x.exe</exe></grupa></cd>",
+                       "error", "Indeks listy", 3, 2, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- check --------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <span>
@@ -110,9 +111,10 @@ class CatalogueWalk {
     visit(root, {});
     if (role_ == CatalogueRole::Current && categories_ > kButtonsAtFirstWidth) {
       warn({},
-           "katalog ma " + std::to_string(categories_) +
-               " kategorii; w oknie o początkowej szerokości mieści się " +
-               std::to_string(kButtonsAtFirstWidth) + " przycisków, dalsze są ucięte",
+           "katalog ma " + count_of(categories_, "kategorię", "kategorie", "kategorii") +
+               "; w oknie o początkowej szerokości mieści się " +
+               count_of(kButtonsAtFirstWidth, "przycisk", "przyciski", "przycisków") +
+               ", dalsze są ucięte",
            "połącz kategorie tak, by było ich najwyżej " + std::to_string(kButtonsAtFirstWidth));
     }
   }
@@ -253,6 +255,7 @@ class CatalogueWalk {
             "dodaj kolor=\"$BBGGRR\" po nazwa, np. kolor=\"$CC6633\"");
     }
     ++categories_;
+    has_program_in_category_ = false;
     programs_.emplace_back();
     last_category_name_ = nazwa ? nazwa->value : std::string();
     if (current() && nazwa && kolor && seen_nazwa) check_category_label(node, label);
@@ -336,12 +339,6 @@ class CatalogueWalk {
       } else if (a.name == "nazwa") {
         program_.nazwa = a.value;
       } else if (a.name == "hit") {
-        if (!seen_sciezka) {
-          error(place_of(a),
-                "hit stoi przed sciezka: menu sprawdza ikonę, gdy czyta hit, i szuka jej w "
-                "katalogu głównym płyty (\\ikona.jpg) zamiast w folderze programu",
-                "przestaw atrybuty: <program nazwa=\"…\" sciezka=\"…\" hit=\"1\" …>");
-        }
         const std::optional<std::int32_t> number = text::try_str_to_int(a.value);
         if (!number) {
           stop(place_of(a),
@@ -350,6 +347,13 @@ class CatalogueWalk {
                "wpisz hit=\"1\" (program polecany) albo hit=\"0\"");
         } else {
           featured = *number != 0;
+        }
+        // The icon is shown only for a featured program, so only then does its folder matter.
+        if (featured && !seen_sciezka) {
+          error(place_of(a),
+                "hit stoi przed sciezka: menu sprawdza ikonę, gdy czyta hit, i szuka jej w "
+                "katalogu głównym płyty (\\ikona.jpg) zamiast w folderze programu",
+                "przestaw atrybuty: <program nazwa=\"…\" sciezka=\"…\" hit=\"1\" …>");
         }
       }
     }
@@ -546,8 +550,12 @@ class CatalogueWalk {
     }
     const XmlNode& first = node.children.front();
     if (first.kind == XmlNodeKind::CData) {
-      if (node.children.size() > 1) {
-        error(place_of(node.children[1]),
+      // Comments after the section are nothing the editor meant to show; text or markup is.
+      const auto lost =
+          std::find_if(node.children.begin() + 1, node.children.end(),
+                       [](const XmlNode& n) { return n.kind != XmlNodeKind::Comment; });
+      if (lost != node.children.end()) {
+        error(place_of(*lost),
               "w <opis> po sekcji CDATA stoi jeszcze tekst albo znacznik: menu bierze tylko "
               "pierwszą sekcję CDATA, reszta przepadnie",
               "przenieś całą treść do jednej sekcji <![CDATA[…]]>");
@@ -559,8 +567,8 @@ class CatalogueWalk {
                                  ? "tekst"
                                  : "znacznik " + element_name(first.name);
     error(place_of(first),
-          "<opis> zaczyna się od: " + what + ", nie od sekcji CDATA: opisem zostanie tylko " +
-              quoted(excerpt(first.value)),
+          "<opis> zaczyna się od: " + what + ", nie od sekcji CDATA: opisem zostanie tylko " + "„" +
+              excerpt(first.value) + "”",
           "zapisz cały opis jako <opis><![CDATA[…HTML…]]></opis>");
   }
 
@@ -653,7 +661,8 @@ const std::array<CatalogueWalk::NodeCheck, 11> CatalogueWalk::kChecks = {{
     {"screenshot", &CatalogueWalk::check_screenshot},
 }};
 
-// The menu's own loader, as a last word: whatever stops it that the walk did not explain.
+// The menu's own loader, as a last word: whatever stops it that the walk did not explain,
+// at the place the load names.
 void load_as_the_menu_does(CheckContext& context, const std::string& file,
                            std::string_view disc_file, bool explained) {
   DiscModel model(context.disc);
@@ -661,8 +670,83 @@ void load_as_the_menu_does(CheckContext& context, const std::string& file,
     catalogue::load_catalogue(model, disc_file);
   } catch (const Error& e) {
     if (explained) return;
-    context.findings.error(file, {}, "menu przerywa wczytywanie katalogu: " + shown(e.text()),
+    const catalogue::CataloguePlace* at = catalogue::load_error_place(e);
+    context.findings.error(file, at ? Place{at->line(), at->column()} : Place{},
+                           "menu przerywa wczytywanie katalogu: " + shown(e.text()),
                            "popraw katalog w miejscu, którego dotyczy komunikat");
+  }
+}
+
+// What follows the root's end tag is never read: a category or program there is lost.
+void check_after_root(CheckContext& context, const std::string& file,
+                      const catalogue::XmlDocument& document) {
+  if (document.trailing_line == 0) return;
+  context.findings.error(file, {document.trailing_line, document.trailing_column},
+                         "treść po znaczniku zamykającym " + element_name(document.root.name) +
+                             ": menu kończy czytanie katalogu na nim i tę treść pominie",
+                         "przenieś ją przed </" + shown(document.root.name) +
+                             "> albo usuń (po nim mogą stać tylko komentarze)");
+}
+
+// One numeric character reference "&#N;" or "&#xH;" at `at` (which holds "&#"), as the
+// reader takes it: its length and number, or nothing when the reader keeps it as written.
+struct NumericReference {
+  std::size_t length = 0;
+  std::uint32_t number = 0;
+};
+
+std::optional<NumericReference> numeric_reference(std::string_view bytes, std::size_t at) {
+  std::size_t p = at + 2;
+  const bool hex = p < bytes.size() && bytes[p] == 'x';
+  if (hex) ++p;
+  const std::size_t digits = p;
+  std::uint32_t number = 0;
+  for (; p < bytes.size(); ++p) {
+    const char c = bytes[p];
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) break;
+    number = std::min<std::uint32_t>(number * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit),
+                                     0x110000);
+  }
+  if (p == digits || p >= bytes.size() || bytes[p] != ';') return std::nullopt;
+  return NumericReference{p + 1 - at, number};
+}
+
+// Numeric references in texts and attribute values (CDATA sections and comments are taken
+// as written, so HTML there decodes its own): one that gives a zero byte cuts the page short
+// where it stands, and one naming a character Windows-1250 lacks shows as the reader's "?".
+void check_numeric_references(CheckContext& context, const std::string& file,
+                              std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes.compare(i, 4, "<!--") == 0 || bytes.compare(i, 9, "<![CDATA[") == 0) {
+      const std::size_t close = bytes.find(bytes[i + 2] == '-' ? "-->" : "]]>", i + 4);
+      if (close == std::string_view::npos) return;
+      i = close + 2;
+      continue;
+    }
+    if (bytes.compare(i, 2, "&#") != 0) continue;
+    const std::optional<NumericReference> reference = numeric_reference(bytes, i);
+    if (!reference) continue;
+    const std::string written(bytes.substr(i, reference->length));
+    const char byte = catalogue::numeric_reference_byte(reference->number);
+    if (byte == '\0') {
+      context.findings.error(file, place_at(bytes, i),
+                             "odwołanie „" + written +
+                                 "” daje bajt zerowy: strona z tym tekstem urwie się w tym miejscu",
+                             "usuń „" + written + "”");
+    } else if (reference->number > 0xFF && byte == '?') {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(reference->number));
+      context.findings.warning(file, place_at(bytes, i),
+                               "znaku „" + written + "” (" + code +
+                                   ") nie ma w Windows-1250: menu pokaże w jego miejscu „?”",
+                               "wpisz znak, który ma Windows-1250 (polskie litery, „ ” – …), "
+                               "albo opisz go słowami");
+    }
+    i += reference->length - 1;
   }
 }
 
@@ -680,10 +764,10 @@ CatalogueReport check_catalogue(CheckContext& context, std::string_view disc_fil
                            "sprawdź prawa dostępu do pliku");
     return report;
   }
-  check_encoding(context.findings, file, bytes);
-  catalogue::XmlNode root;
+  check_encoding(context.findings, file, bytes, LeadingBom::Skipped);
+  catalogue::XmlDocument document;
   try {
-    root = catalogue::read_xml(bytes);
+    document = catalogue::read_xml_document(bytes);
   } catch (const FormatError& e) {
     context.findings.error(file, {e.line(), e.column()},
                            "błąd XML: " + shown(e.fault()) + "; menu nie wczyta katalogu",
@@ -692,8 +776,10 @@ CatalogueReport check_catalogue(CheckContext& context, std::string_view disc_fil
     return report;
   }
   report.read = true;
+  check_after_root(context, file, document);
+  check_numeric_references(context, file, bytes);
   CatalogueWalk walk(context, file, role);
-  walk.walk(root);
+  walk.walk(document.root);
   load_as_the_menu_does(context, file, disc_file, walk.found_load_stop());
   report.programs = std::move(walk).programs();
   return report;

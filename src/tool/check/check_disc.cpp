@@ -14,6 +14,7 @@
 #include "tool/check/check_catalogue.hpp"
 #include "tool/check/check_links.hpp"
 #include "tool/check/check_pages.hpp"
+#include "tool/check/check_text_macros.hpp"
 #include "tool/common/check_paths.hpp"
 #include "tool/check/check_templates.hpp"
 #include "tool/check/check_text.hpp"
@@ -270,6 +271,8 @@ void check_archive_line(CheckContext& context, const std::string& file, std::siz
     return;  // reported by the catalogue check
   }
   check_archived_pages(context, catalogue, static_cast<std::int32_t>(index), model.model(), report);
+  check_archived_text_macros(context, catalogue, static_cast<std::int32_t>(index), model.model(),
+                             report);
 }
 
 }  // namespace

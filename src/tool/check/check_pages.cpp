@@ -82,10 +82,35 @@ element plain_program(const element& program) {
   return plain;
 }
 
+// The reader of the catalogue turns "&#39;" and "&quot;" back into quotes, so the page would
+// count them again; "&amp;#39;" reaches the page as "&#39;", which the page view shows as an
+// apostrophe and the holder does not count. Typographic quotes are no quotes to the holder.
+constexpr const char* kQuotesFix =
+    "zapisz apostrof jako &amp;#39; albo typograficzny ’, a cudzysłów jako &amp;quot; albo „ ” "
+    "(w sekcji CDATA opisu: &#39; i &quot;)";
+
+// The fields whose own quotes hide references on the page: each field with an odd number of
+// quotes is tried alone, the others plain. When none does it alone, all of them are named.
+using ProgramBuild = std::function<PageBuild(const element&)>;
+std::string culprit_fields(const element& program, const ProgramBuild& build);
+
 std::string macro_list(const std::vector<std::string>& names) {
   std::string list;
   for (const std::string& name : names) list += (list.empty() ? "%" : ", %") + shown(name);
   return list;
+}
+
+std::string culprit_fields(const element& program, const ProgramBuild& build) {
+  const element plain = plain_program(program);
+  std::string names;
+  for (const Field& field : kFields) {
+    if (quote_count(program.*field.text) % 2 == 0) continue;
+    element one = plain;
+    one.*field.text = program.*field.text;
+    if (hidden_by_values(build(one), build(plain)).empty()) continue;
+    names += (names.empty() ? "" : ", ") + std::string(field.name);
+  }
+  return names.empty() ? odd_fields(program) : names;
 }
 
 class PageCheck {
@@ -101,16 +126,17 @@ class PageCheck {
   }
 
   void report(Place place, const element& program, std::string_view template_file,
-              std::string_view page, const std::vector<std::string>& hidden) {
+              std::string_view page, const std::vector<std::string>& hidden,
+              const ProgramBuild& build = nullptr) {
     if (hidden.empty()) return;
-    const std::string fields = odd_fields(program);
+    const std::string fields = build ? culprit_fields(program, build) : odd_fields(program);
     context_.findings.error(
         file_, place,
         std::string(page) + " " + "„" + shown(program.nazwa) + "” zostawi w tekście " +
             macro_list(hidden) + " z " + display_path(context_.disc, template_file) +
             ": wstawiony przed nimi tekst programu" + (fields.empty() ? "" : " (" + fields + ")") +
             " ma nieparzystą liczbę apostrofów i cudzysłowów",
-        "zapisz apostrof w tekście jako &#39;, a cudzysłów jako &quot;");
+        kQuotesFix);
   }
 
   void program_page(const kategoria& category, const element& program, Place place) {
@@ -122,7 +148,7 @@ class PageCheck {
       };
     };
     report(place, program, "cdmenu\\element.tmpl", "strona programu",
-           hidden_by_values(build(program), build(plain)));
+           hidden_by_values(build(program), build(plain)), build);
   }
 
   void archive_program_page(const element& program, Place place) {
@@ -134,7 +160,7 @@ class PageCheck {
       };
     };
     report(place, program, "cdmenu\\archelement.tmpl", "strona programu z archiwum",
-           hidden_by_values(build(program), build(plain)));
+           hidden_by_values(build(program), build(plain)), build);
   }
 
   // One hit, as the search lists it: a category of its own holding the program alone.
@@ -151,7 +177,7 @@ class PageCheck {
       };
     };
     report(place, program, "cdmenu\\szukaj.tmpl", "wynik wyszukiwania",
-           hidden_by_values(build(program), build(plain_program(program))));
+           hidden_by_values(build(program), build(plain_program(program))), build);
   }
 
   void tester_page(const element& program, Place place) {
@@ -165,7 +191,8 @@ class PageCheck {
       };
     };
     report(place, program, "cdmenu\\test.tmpl", "tester wymagań programu",
-           hidden_by_values(build("0;" + program.wymagania), build("0;X;X;X")));
+           hidden_by_values(build("0;" + program.wymagania), build("0;X;X;X")),
+           [&](const element& e) { return build("0;" + e.wymagania); });
   }
 
   void start_page(const std::vector<kategoria>& issue) {

@@ -329,24 +329,29 @@ class TemplateCheck {
       for (std::size_t p = count; p < filled; ++p) {
         missing += (p == count ? "" : ", ") + position_text(use_, p);
       }
-      context_.findings.error(file_, {},
-                              "szablon ma " + std::to_string(count) + " makr" +
-                                  (names.empty() ? "" : " (" + names.substr(1) + ")") + ", a " +
-                                  std::string(use_.page) + " wypełnia " + std::to_string(filled) +
-                                  ": menu pokaże błąd indeksu listy zamiast strony",
-                              "dodaj odwołania dla: " + missing);
+      context_.findings.error(
+          file_, {},
+          "szablon ma " + count_of(static_cast<long long>(count), "makro", "makra", "makr") +
+              (names.empty() ? "" : " (" + names.substr(1) + ")") + ", a " +
+              std::string(use_.page) + " wypełnia " + std::to_string(filled) +
+              ": menu pokaże błąd indeksu listy zamiast strony",
+          "dodaj odwołania dla: " + missing);
       return;
     }
     for (std::size_t p = filled; p < count; ++p) {
       const std::string& name = holder_.macros()[p].name;
-      const auto first = std::find_if(scan_.references.begin(), scan_.references.end(),
-                                      [&](const auto& r) { return text::equal_ci(r.name, name); });
+      // The holder ends every line with CR LF; the file may use LF or CR alone, and a quoted
+      // name can run over line breaks.
+      const auto first = std::find_if(
+          scan_.references.begin(), scan_.references.end(),
+          [&](const auto& r) { return text::equal_ci(with_lf(r.name), with_lf(name)); });
       const std::size_t offset = first == scan_.references.end() ? 0 : first->offset;
       if (reported_.count(offset)) continue;
       warn(offset,
-           "makro %" + shown(name) + " (pozycja " + std::to_string(p) +
+           "makro %" + first_line(name) + " (pozycja " + std::to_string(p) +
                ") nie dostaje wartości: " + std::string(use_.page) + " wypełnia tylko " +
-               std::to_string(filled) + " pozycji, więc w stronie zostanie napis %" + shown(name),
+               count_of(static_cast<long long>(filled), "pozycję", "pozycje", "pozycji") +
+               ", więc w stronie zostanie napis %" + first_line(name),
            "usuń to odwołanie albo zapisz procent jako &#37;");
     }
   }

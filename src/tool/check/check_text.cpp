@@ -110,8 +110,19 @@ Place place_at(std::string_view bytes, std::size_t offset) {
   return place;
 }
 
-void check_encoding(Findings& findings, const std::string& file, std::string_view bytes) {
-  const Utf8Survey utf8 = survey(bytes);
+void check_encoding(Findings& findings, const std::string& file, std::string_view bytes,
+                    LeadingBom bom) {
+  Utf8Survey utf8 = survey(bytes);
+  const bool starts_with_bom = bytes.starts_with("\xEF\xBB\xBF");
+  if (starts_with_bom) utf8.sequences.erase(utf8.sequences.begin());
+  if (starts_with_bom && bom == LeadingBom::Shown && utf8.all_valid) {
+    findings.error(file, {1, 1},
+                   "plik zaczyna się znacznikiem kolejności bajtów UTF-8 (BOM): menu pokaże "
+                   "na początku strony „" +
+                       text::to_utf8(bytes.substr(0, 3)) + "”",
+                   kSaveAs1250 + std::string(", bez BOM"));
+    if (utf8.sequences.empty()) return;
+  }
   if (utf8.all_valid && !utf8.sequences.empty()) {
     const std::size_t at = utf8.sequences.front();
     const std::string character = utf8_char_at(bytes, at);
@@ -141,6 +152,40 @@ void check_encoding(Findings& findings, const std::string& file, std::string_vie
 
 std::string shown(std::string_view cp1250) {
   return text::to_utf8(cp1250);
+}
+
+std::string count_of(long long count, std::string_view one, std::string_view few,
+                     std::string_view many) {
+  const long long n = count < 0 ? -count : count;
+  const long long last = n % 10;
+  const long long last_two = n % 100;
+  std::string_view noun = many;
+  if (n == 1) {
+    noun = one;
+  } else if (last >= 2 && last <= 4 && (last_two < 12 || last_two > 14)) {
+    noun = few;
+  }
+  return std::to_string(count) + " " + std::string(noun);
+}
+
+std::string with_lf(std::string_view cp1250) {
+  std::string out;
+  out.reserve(cp1250.size());
+  for (std::size_t i = 0; i < cp1250.size(); ++i) {
+    if (cp1250[i] == '\r') {
+      out += '\n';
+      if (i + 1 < cp1250.size() && cp1250[i + 1] == '\n') ++i;
+    } else {
+      out += cp1250[i];
+    }
+  }
+  return out;
+}
+
+std::string first_line(std::string_view cp1250) {
+  const std::size_t end = cp1250.find_first_of("\r\n");
+  if (end == std::string_view::npos) return shown(cp1250);
+  return shown(cp1250.substr(0, end)) + "…";
 }
 
 std::string excerpt(std::string_view cp1250, std::size_t limit) {

@@ -10,6 +10,7 @@
 #include "tool/check/check_disc.hpp"
 #include "tool/check/check_pages.hpp"
 #include "tool/check/check_templates.hpp"
+#include "tool/check/check_text_macros.hpp"
 #include "tool/common/check_paths.hpp"
 #include "tool/common/disc_model.hpp"
 
@@ -66,7 +67,10 @@ void check_disc(CheckContext& context) {
   for (const TemplateUse& use : template_uses()) check_template(context, use);
   check_template_links(context, issue);
   check_static_pages(context, issue);
-  if (issue) check_current_pages(context, *issue, report);
+  if (issue) {
+    check_current_pages(context, *issue, report);
+    check_current_text_macros(context, *issue, report);
+  }
   check_archive(context);
 }
 
