@@ -85,9 +85,9 @@ class RecordingHost : public catalogue::CatalogueHost {
 
 // Loads the searched issues into the window's model one after the other, as the window
 // shows them; an issue kept from an earlier search and unchanged since is not read again.
-// Its categories are searched where they are kept, and only the issue the model holds at
-// the end is copied into it (settle): the window sees the same labels and captions in the
-// same order, and the same model afterwards, as when every issue is loaded.
+// Every issue is searched where it is kept, and only the issue the model holds at the end is
+// copied into it (settle): the window sees the same labels and captions in the same order,
+// and the same model afterwards, as when every issue is loaded into it.
 class IssueLoader {
  public:
   explicit IssueLoader(ArchiveSearchHost& host)
@@ -146,8 +146,12 @@ class IssueLoader {
       return nullptr;
     }
     if (!stamp) return &model_.categories();
-    PastCatalogues::Issue issue{*stamp, model_.categories(), std::move(recorder.calls)};
-    return &kept_->keep(path, std::move(issue)).categories;
+    // The model moves into the keeping rather than being copied: only the issue loaded last
+    // needs to be in the model, and settle copies it back.
+    PastCatalogues::Issue issue{*stamp, std::move(model_.categories()), std::move(recorder.calls)};
+    model_.categories().clear();
+    pending_ = &kept_->keep(path, std::move(issue));
+    return &pending_->categories;
   }
 
   catalogue::CatalogueHost& model_;
