@@ -40,8 +40,8 @@ void draw_name(gfx::Bitmap32& image, const catalogue::element& program, int y, i
 }
 
 // Draws program `index` as a whole rendering does: its fill or its separator, then its name.
-void draw_row(gfx::Bitmap32& image, const catalogue::kategoria& category, std::size_t index,
-              int y, const ListState& state) {
+void draw_row(gfx::Bitmap32& image, const catalogue::kategoria& category, std::size_t index, int y,
+              const ListState& state) {
   const catalogue::element& program = category.elements[index];
   const int h = program.row_height;
   const int right = image.width();
@@ -92,8 +92,7 @@ void redraw_band(gfx::Bitmap32& list_image, const catalogue::kategoria& category
 
 // The same category's rows, in lines of the same height.
 bool same_rows(const RenderedList& shown, const RenderedList& wanted) {
-  return shown.category == wanted.category &&
-         shown.state.row_unit == wanted.state.row_unit;
+  return shown.category == wanted.category && shown.state.row_unit == wanted.state.row_unit;
 }
 
 }  // namespace

@@ -43,10 +43,9 @@ std::optional<PastCatalogues::Stamp> stamp_of(const std::string& fs_path) {
       !S_ISREG(st.st_mode)) {
     return std::nullopt;
   }
-  return PastCatalogues::Stamp{static_cast<std::uint64_t>(st.st_dev),
-                               static_cast<std::uint64_t>(st.st_ino),
-                               static_cast<std::int64_t>(st.st_size), nanoseconds(st.st_mtim),
-                               nanoseconds(st.st_ctim)};
+  return PastCatalogues::Stamp{
+      static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+      static_cast<std::int64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
 
 // Passes every call of a load on to the window's model and writes down those that set what

@@ -157,7 +157,6 @@ TEST(ListScroll, IsHeldToItsRangeAndClearsTheHoverMark) {
   EXPECT_EQ(window->list_scroll_position(), 0);
 }
 
-
 // The program list as a whole rendering and composition of the window's state draw it.
 gfx::Bitmap32 list_panel_drawn_whole(TForm1& f) {
   const auto& category = f.categories_[static_cast<std::size_t>(f.current_category)];

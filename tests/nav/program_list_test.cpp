@@ -318,16 +318,22 @@ TEST(ProgramList, PanelOfACategoryWithoutProgramsShowsTitleAndGroundOnly) {
   EXPECT_EQ(panel.pixel(100, 97), gfx::kWhite);
 }
 
-
 // ---- drawing only the rows that change ----------------------------------------------------------
 
 // Names that reach the edges of their rows: accents above capitals, descenders, a bold
 // chosen name, two-line rows, a long first word and a row that runs under the scroll bar.
 catalogue::kategoria rows_reaching_their_edges() {
   const int u = row_unit();
-  const char* const names[] = {"Śćżółę ĄĘŁŃÓŚŹŻ", "jpgqy Ąę", "Menedżer Autostartu i Usług Systemowych",
-                               "Supercalifragilisticexpialidocious", "Gg", "ŻÓŁW", "Przeglądarka zdjęć z obsługą formatów RAW",
-                               "q", "Édouard Ý", ""};
+  const char* const names[] = {"Śćżółę ĄĘŁŃÓŚŹŻ",
+                               "jpgqy Ąę",
+                               "Menedżer Autostartu i Usług Systemowych",
+                               "Supercalifragilisticexpialidocious",
+                               "Gg",
+                               "ŻÓŁW",
+                               "Przeglądarka zdjęć z obsługą formatów RAW",
+                               "q",
+                               "Édouard Ý",
+                               ""};
   std::vector<std::pair<std::string, int>> rows;
   for (int i = 0; i < 40; ++i) {
     const std::string name = names[i % std::size(names)];
@@ -398,7 +404,10 @@ TEST(ProgramList, ImageOfOtherRowsIsRenderedWhole) {
   } cases[] = {
       {"another category", {0, {1, 2, u}}, &first, {1, {1, 0, u}}, &second},
       {"a category of another height under the same index",
-       {0, {0, -1, u}}, &second, {0, {0, 1, u}}, &first},
+       {0, {0, -1, u}},
+       &second,
+       {0, {0, 1, u}},
+       &first},
       {"lines of another height", {0, {1, 2, u + 1}}, &first, {0, {1, 3, u}}, &first},
   };
   for (const auto& c : cases) {

@@ -194,7 +194,6 @@ TEST_F(ArchiveSearchTest, MissingHitTemplate) {
   EXPECT_THROW(run({"nazwa=gimp", "wydanie=1"}), FileOpenError);
 }
 
-
 // ---- catalogues kept from earlier searches ------------------------------------------------------
 
 // Everything a search leaves behind: the page (or the error that stopped it), what the window
@@ -252,11 +251,11 @@ class KeptCataloguesTest : public ArchiveSearchTest {
 
 TEST_F(KeptCataloguesTest, SearchesGiveWhatReadingEveryFileAfreshGives) {
   const std::vector<std::vector<std::string>> searches = {
-      {"nazwa=gimp", "wydanie=0"},          {"nazwa=", "status=1", "wydanie=0"},
-      {"nazwa=gimp", "wydanie=0"},          {"nazwa=gra", "opis=on", "wydanie=0"},
-      {"nazwa=szachy", "wydanie=5"},        {"nazwa=gimp", "wydanie=1"},
-      {"nazwa=gimp", "wydanie=2"},          {"nazwa=zzz", "wydanie=0"},
-      {"nazwa=paint", "wydanie=1"},         {"nazwa=", "status=2", "wydanie=0"},
+      {"nazwa=gimp", "wydanie=0"},   {"nazwa=", "status=1", "wydanie=0"},
+      {"nazwa=gimp", "wydanie=0"},   {"nazwa=gra", "opis=on", "wydanie=0"},
+      {"nazwa=szachy", "wydanie=5"}, {"nazwa=gimp", "wydanie=1"},
+      {"nazwa=gimp", "wydanie=2"},   {"nazwa=zzz", "wydanie=0"},
+      {"nazwa=paint", "wydanie=1"},  {"nazwa=", "status=2", "wydanie=0"},
   };
   for (const auto& fields : searches) expect_same(fields);
   // Each of the three catalogues was read once; the missing ones are asked for every time.
@@ -297,7 +296,8 @@ TEST_F(KeptCataloguesTest, ASearchThatStopsLeavesTheModelAsReadingAfreshDoes) {
   expect_same({"nazwa=gimp", "wydanie=0"});
   expect_same({"nazwa=gimp", "wydanie=4"});
   disc_.write("cdmenu/szukaj.tmpl", "<a href=%cel >%nazwa </a>%zajawka \n");
-  disc_.write("cdmenu/archiwum/cd04.xml", "<cd wydanie=\"04\"><grupa nazwa=\"Gry\" kolor=\"x\"/></cd>");
+  disc_.write("cdmenu/archiwum/cd04.xml",
+              "<cd wydanie=\"04\"><grupa nazwa=\"Gry\" kolor=\"x\"/></cd>");
   expect_same({"nazwa=gimp", "wydanie=0"});
   disc_.write("cdmenu/archiwum/cd04.xml", "<cd><grupa nazwa=\"x\"");
   expect_same({"nazwa=gimp", "wydanie=0"});
