@@ -1,7 +1,6 @@
 #include "nav/program_list.hpp"
 
 #include <algorithm>
-#include <array>
 #include <ostream>
 #include <vector>
 
@@ -132,6 +131,7 @@ void render_program_list(gfx::Bitmap32& list_image, const catalogue::kategoria& 
 
 void redraw_program_rows(gfx::Bitmap32& list_image, const catalogue::kategoria& category,
                          const ListState& state, std::span<const std::int32_t> rows) {
+  if (rows.empty()) return;
   std::vector<int> row_tops;
   row_tops.reserve(category.elements.size());
   int y = 0;
@@ -157,11 +157,14 @@ void update_program_list(gfx::Bitmap32& list_image, const catalogue::kategoria& 
     const ListState& was = shown->state;
     const ListState& now = wanted.state;
     // A row's look depends only on whether it is the chosen one, the hovered one, or neither.
-    const std::array<std::int32_t, 4> changed = {was.current_element, now.current_element,
-                                                 was.hover_element, now.hover_element};
-    if (was.current_element != now.current_element || was.hover_element != now.hover_element) {
-      redraw_program_rows(list_image, category, now, changed);
+    std::vector<std::int32_t> changed;
+    if (was.current_element != now.current_element) {
+      changed.insert(changed.end(), {was.current_element, now.current_element});
     }
+    if (was.hover_element != now.hover_element) {
+      changed.insert(changed.end(), {was.hover_element, now.hover_element});
+    }
+    redraw_program_rows(list_image, category, now, changed);
   } else {
     render_program_list(list_image, category, wanted.state);
   }
