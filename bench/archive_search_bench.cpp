@@ -9,15 +9,26 @@
 //   pictures  - compose_category_pictures (the category bar's buttons of every category)
 //   searching - everything else: search_catalogue over the model and the page assembly
 //
-//   build-search/bench/archive_search_bench [--benchmark_repetitions=5]
+// BM_FirstAndRepeatedSearch sets the search of all issues beside pugixml: in every iteration,
+// in the thread's processor time (a busy machine's waits left out), pugixml reads and parses
+// the same 100 files and frees its documents, a first search runs with nothing kept from
+// before, and the same search runs again with what the first one kept. The counters give
+// the fastest time of each and the ratios first / pugixml and repeated / first, which are
+// printed again at the end.
+//
+//   build-release/bench/archive_search_bench [--benchmark_repetitions=5]
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <string_view>
@@ -28,6 +39,13 @@
 #include "pages/template_holder.hpp"
 #include "platform/disc_fs.hpp"
 #include "search/archive_search.hpp"
+
+#if __has_include(<pugixml.hpp>)
+#include <pugixml.hpp>
+#define CDMENU_BENCH_PUGIXML 1
+#else
+#define CDMENU_BENCH_PUGIXML 0
+#endif
 
 #if __has_include("nav/category_pictures.hpp")
 #include "nav/category_pictures.hpp"
@@ -150,6 +168,9 @@ class Archive {
   ~Archive() { fs::remove_all(root_); }
 
   std::string root() const { return root_.string(); }
+  fs::path catalogue(int issue) const {
+    return root_ / "cdmenu" / "archiwum" / ("cd" + std::to_string(issue) + ".xml");
+  }
   const std::vector<std::string>& index() const { return index_; }
 
  private:
@@ -174,6 +195,7 @@ class BenchHost : public cdmenu::search::ArchiveSearchHost,
   const std::vector<std::string>& archive_index() const override { return archive_.index(); }
   const std::vector<std::string>& licence_entries() const override { return licences_; }
   cdmenu::pages::TemplateHolder& holder() override { return holder_; }
+  cdmenu::search::PastCatalogues* past_catalogues() override { return kept; }
 
   const cdmenu::platform::DiscFs& disc() const override { return disc_; }
   std::vector<kategoria>& categories() override { return categories_; }
@@ -200,6 +222,8 @@ class BenchHost : public cdmenu::search::ArchiveSearchHost,
     picture_time += Clock::now() - start;
   }
 
+  // What earlier searches kept; none: every search reads every file.
+  cdmenu::search::PastCatalogues* kept = nullptr;
   Clock::duration load_time{};  // whole loads, pictures included
   Clock::duration picture_time{};
 
@@ -261,6 +285,93 @@ BENCHMARK(BM_AllIssuesByName)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_AllIssuesWithDescriptions)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_AllIssuesEveryProgramOfALicence)->Unit(benchmark::kMillisecond)->MinTime(3);
 
+// The processor time of the calling thread, in milliseconds.
+double thread_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+#if CDMENU_BENCH_PUGIXML
+// pugixml reads, parses and frees every catalogue of the archive.
+void parse_with_pugixml(const Archive& archive, benchmark::State& state) {
+  for (int issue = 0; issue < kIssues; ++issue) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result result =
+        document.load_file(archive.catalogue(issue).c_str(), pugi::parse_default);
+    if (!result) state.SkipWithError(result.description());
+    benchmark::DoNotOptimize(document);
+  }
+}
+#endif
+
+void BM_FirstAndRepeatedSearch(benchmark::State& state) {
+  static const Archive archive;
+  const cdmenu::search::ArchiveForm form{"edytor", 0, 0, cdmenu::search::Descriptions::NameOnly};
+  double pugi_best = 1e300, first_best = 1e300, repeated_best = 1e300;
+  for (auto _ : state) {
+    const double t0 = thread_ms();
+#if CDMENU_BENCH_PUGIXML
+    parse_with_pugixml(archive, state);
+#endif
+    const double t1 = thread_ms();
+    cdmenu::search::PastCatalogues kept;
+    BenchHost host(archive);
+    host.kept = &kept;
+    const double t2 = thread_ms();
+    const std::string first = cdmenu::search::run_archive_search(host, form);
+    const double t3 = thread_ms();
+    const std::string repeated = cdmenu::search::run_archive_search(host, form);
+    const double t4 = thread_ms();
+    if (first != repeated) state.SkipWithError("the repeated search gave another page");
+    pugi_best = std::min(pugi_best, t1 - t0);
+    first_best = std::min(first_best, t3 - t2);
+    repeated_best = std::min(repeated_best, t4 - t3);
+    state.SetIterationTime((t4 - t0) / 1e3);
+  }
+  state.counters["pugi_ms"] = pugi_best;
+  state.counters["first_ms"] = first_best;
+  state.counters["repeated_ms"] = repeated_best;
+  state.counters["first/pugi"] = first_best / pugi_best;
+  state.counters["repeated/first"] = repeated_best / first_best;
+  state.counters["pugixml"] = CDMENU_BENCH_PUGIXML;
+}
+BENCHMARK(BM_FirstAndRepeatedSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(5);
+
+// The console reporter, printing the ratios of the interleaved measure again at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      for (const auto& [name, counter] : run.counters) counters_[name] = counter.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    if (counters_.count("first_ms") == 0) return;
+    if (counters_["pugixml"] == 0) std::printf("built without pugixml: no time to compare with\n");
+    std::printf(
+        "all issues by name, fastest: pugixml parse of the 100 files %.2f ms, first search "
+        "%.2f ms, repeated search %.2f ms; first / pugixml %.2f (target 1.50), repeated / "
+        "first %.3f (target 0.200)\n",
+        counters_["pugi_ms"], counters_["first_ms"], counters_["repeated_ms"],
+        counters_["first/pugi"], counters_["repeated/first"]);
+  }
+
+ private:
+  std::map<std::string, double> counters_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

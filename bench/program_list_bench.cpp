@@ -1,9 +1,12 @@
-// A hover change in the program list: every row of the category rendered into the list
-// image, then the panel composed around the window the scroll bar shows. A category of 500
-// programs, a panel 190 x 472 (the list window 424 high), Arial 9 points as in the program.
+// A hover change in the program list, as the window makes it: the rows whose look changed
+// drawn again in the list image (hover_change), or every row of the category rendered anew
+// (hover_change_whole, for comparison), then the panel composed around the window the scroll
+// bar shows. A category of 500 programs, a panel 190 x 472 (the list window 424 high), Arial
+// 9 points as in the program.
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 
 #include "catalogue/catalogue.hpp"
@@ -45,7 +48,9 @@ catalogue::kategoria large_category(int row_unit) {
   return category;
 }
 
-void hover_change(benchmark::State& state) {
+enum class Rows { Changed, All };
+
+void hover_change(benchmark::State& state, Rows rows) {
   const int row_unit = gfx::text_height(kListFont) + 4;
   const catalogue::kategoria category = large_category(row_unit);
   gfx::Bitmap32 list_image;
@@ -58,9 +63,15 @@ void hover_change(benchmark::State& state) {
   const int scroll_position = static_cast<int>(state.range(0)) * category.list_height / 100;
 
   std::int32_t hover = 0;
+  std::optional<nav::RenderedList> shown;
   for (auto _ : state) {
     hover = (hover + 7) % kPrograms;
-    nav::render_program_list(list_image, category, {3, hover, row_unit});
+    const nav::ListState list_state{3, hover, row_unit};
+    if (rows == Rows::Changed) {
+      nav::update_program_list(list_image, category, {0, list_state}, shown);
+    } else {
+      nav::render_program_list(list_image, category, list_state);
+    }
     nav::compose_list_panel(panel, title_button, kTitleHeight, list_image, scroll_position,
                             kWindowHeight);
     benchmark::DoNotOptimize(panel.pixels().data());
@@ -68,8 +79,16 @@ void hover_change(benchmark::State& state) {
   state.counters["list_height"] = category.list_height;
 }
 
+void hover_change(benchmark::State& state) {
+  hover_change(state, Rows::Changed);
+}
+void hover_change_whole(benchmark::State& state) {
+  hover_change(state, Rows::All);
+}
+
 // The argument is the scroll position in per cent of the list's height.
 BENCHMARK(hover_change)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(hover_change_whole)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -125,6 +125,7 @@ void TForm1::load_skins() {
 
 void TForm1::prepare_list_image() {
   list_image = gfx::Bitmap32();
+  list_image_shows_.reset();
   list_image.set_draw_mode(gfx::DrawMode::Blend);
   list_image.set_font(nav::list_font());
 }
@@ -195,6 +196,7 @@ void TForm1::set_caption(const std::string& caption) {
 }
 
 void TForm1::reset_selection() {
+  list_image_shows_.reset();
   hover_category = current_category = hover_element = current_element = -1;
 }
 
@@ -211,6 +213,7 @@ int TForm1::list_panel_width() const {
 }
 
 void TForm1::clear_category_pictures() {
+  list_image_shows_.reset();
   przyciski.clear();
   dprzyciski.clear();
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "catalogue/catalogue.hpp"
 #include "gfx/bitmap32.hpp"
 #include "nav/category_pictures.hpp"
+#include "nav/program_list.hpp"
 #include "nav/title_panel.hpp"
 #include "pages/template_holder.hpp"
 #include "platform/disc_fs.hpp"
@@ -158,6 +160,7 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
   const std::vector<std::string>& archive_index() const override { return archive_index_; }
   const std::vector<std::string>& licence_entries() const override { return licence_entries_; }
   pages::TemplateHolder& holder() override { return HTML; }
+  search::PastCatalogues* past_catalogues() override { return &past_catalogues_; }
 
  private:
   struct ScrollState {
@@ -256,6 +259,11 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
   Selection no_select_ = Selection::On;
   std::string caption_ = "CD menu";
   std::vector<std::string> licence_entries_;
+  // What list_image shows, so that a hover change draws only the rows it alters; forgotten
+  // whenever a catalogue is loaded.
+  std::optional<nav::RenderedList> list_image_shows_;
+  // The past issues' catalogues read by archive searches in this session.
+  search::PastCatalogues past_catalogues_;
   // The base that relative paths of the page shown resolve against: cd_root for the pages
   // the program builds, the file itself for a page loaded from a file.
   std::string page_base_;

@@ -62,7 +62,9 @@ void TForm1::menukategoriiMouseDown() {
 void TForm1::render_program_list() {
   if (!valid_category(current_category)) return;
   catalogue::kategoria& category = categories_[static_cast<std::size_t>(current_category)];
-  nav::render_program_list(list_image, category, {current_element, hover_element, row_unit_});
+  nav::update_program_list(list_image, category,
+                           {current_category, {current_element, hover_element, row_unit_}},
+                           list_image_shows_);
   nav::ScrollBar bar{scroll_.max, scroll_.position, bounds_of(Control::skrollisty).height, false};
   nav::fit_scroll_bar(bar, list_image.height());
   scroll_.max = bar.max;

@@ -1,6 +1,8 @@
 #include "nav/program_list.hpp"
 
+#include <algorithm>
 #include <ostream>
+#include <vector>
 
 namespace cdmenu::nav {
 namespace {
@@ -30,6 +32,62 @@ void draw_name(gfx::Bitmap32& image, const catalogue::element& program, int y, i
   }
 }
 
+// Draws program `index` as a whole rendering does: its fill or its separator, then its name.
+void draw_row(gfx::Bitmap32& image, const catalogue::kategoria& category, std::size_t index, int y,
+              const ListState& state) {
+  const catalogue::element& program = category.elements[index];
+  const int h = program.row_height;
+  const int right = image.width();
+  const auto i = static_cast<std::int32_t>(index);
+  Argb colour = gfx::kBlack;
+  gfx::FontStyle style = gfx::FontStyle::Regular;
+  if (i == state.current_element) {
+    image.fill_rect(kRowLeft, y, right, y + h, gfx::kWhite);
+    style = gfx::FontStyle::Bold;
+    colour = category.kolor;
+  } else if (i == state.hover_element) {
+    image.fill_rect(kRowLeft, y, right, y + h, category.kolor);
+    colour = gfx::kWhite;
+  } else {
+    // On the next row's first line; the next row's fill covers it when that row is chosen
+    // or hovered.
+    image.hline(kSeparatorLeft, right - 1, y + h, kSeparator);
+  }
+  image.font() = list_font(style);
+  draw_name(image, program, y, h, state, colour);
+  image.font() = list_font(gfx::FontStyle::Regular);
+}
+
+// How far a row's drawing may reach beyond its own lines: its separator lies one line below
+// it, and a glyph may overhang its text cell, though never by a whole line.
+int reach_beyond_row(const ListState& state) {
+  return 2 * std::max(state.row_unit, 1);
+}
+
+// Draws the band of rows top <= y < bottom again: emptied, then every row that can reach into
+// it drawn in list order into a picture of the band alone, whose edges clip as the list
+// image's rows would, and copied in.
+void redraw_band(gfx::Bitmap32& list_image, const catalogue::kategoria& category,
+                 const std::vector<int>& row_tops, int top, int bottom, const ListState& state) {
+  gfx::Bitmap32 band(list_image.width(), bottom - top);
+  const int reach = reach_beyond_row(state);
+  for (std::size_t j = 0; j < category.elements.size(); ++j) {
+    const int y = row_tops[j];
+    if (y - reach >= bottom) break;
+    if (y + category.elements[j].row_height + reach <= top) continue;
+    draw_row(band, category, j, y - top, state);
+  }
+  for (int y = top; y < bottom; ++y) {
+    const auto from = band.row(y - top);
+    std::copy(from.begin(), from.end(), list_image.row(y).begin());
+  }
+}
+
+// The same category's rows, in lines of the same height.
+bool same_rows(const RenderedList& shown, const RenderedList& wanted) {
+  return shown.category == wanted.category && shown.state.row_unit == wanted.state.row_unit;
+}
+
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const SplitName& s) {
@@ -57,31 +115,54 @@ void render_program_list(gfx::Bitmap32& list_image, const catalogue::kategoria& 
   // Resizing leaves every pixel transparent black, even at the same size: a second fill of a
   // list image megabytes large would cost as much as all its rows.
   list_image.resize(kListWidth, category.list_height);
-  const int right = list_image.width();
   int y = 0;
   for (std::size_t i = 0; i < category.elements.size(); ++i) {
-    const catalogue::element& program = category.elements[i];
-    const int h = program.row_height;
-    const auto index = static_cast<std::int32_t>(i);
-    Argb colour = gfx::kBlack;
-    gfx::FontStyle style = gfx::FontStyle::Regular;
-    if (index == state.current_element) {
-      list_image.fill_rect(kRowLeft, y, right, y + h, gfx::kWhite);
-      style = gfx::FontStyle::Bold;
-      colour = category.kolor;
-    } else if (index == state.hover_element) {
-      list_image.fill_rect(kRowLeft, y, right, y + h, category.kolor);
-      colour = gfx::kWhite;
-    } else {
-      // On the next row's first line; the next row's fill covers it when that row is chosen
-      // or hovered.
-      list_image.hline(kSeparatorLeft, right - 1, y + h, kSeparator);
-    }
-    list_image.font() = list_font(style);
-    draw_name(list_image, program, y, h, state, colour);
-    y += h;
+    draw_row(list_image, category, i, y, state);
+    y += category.elements[i].row_height;
   }
   list_image.font() = list_font(gfx::FontStyle::Regular);
+}
+
+void redraw_program_rows(gfx::Bitmap32& list_image, const catalogue::kategoria& category,
+                         const ListState& state, std::span<const std::int32_t> rows) {
+  if (rows.empty()) return;
+  std::vector<int> row_tops;
+  row_tops.reserve(category.elements.size());
+  int y = 0;
+  for (const catalogue::element& program : category.elements) {
+    row_tops.push_back(y);
+    y += program.row_height;
+  }
+  const int reach = reach_beyond_row(state);
+  for (const std::int32_t row : rows) {
+    if (row < 0 || static_cast<std::size_t>(row) >= category.elements.size()) continue;
+    const auto r = static_cast<std::size_t>(row);
+    const int top = std::max(0, row_tops[r] - reach);
+    const int bottom =
+        std::min(list_image.height(), row_tops[r] + category.elements[r].row_height + reach);
+    if (top < bottom) redraw_band(list_image, category, row_tops, top, bottom, state);
+  }
+}
+
+void update_program_list(gfx::Bitmap32& list_image, const catalogue::kategoria& category,
+                         const RenderedList& wanted, std::optional<RenderedList>& shown) {
+  const bool fits = list_image.width() == kListWidth && list_image.height() == category.list_height;
+  if (shown && fits && same_rows(*shown, wanted)) {
+    const ListState& was = shown->state;
+    const ListState& now = wanted.state;
+    // A row's look depends only on whether it is the chosen one, the hovered one, or neither.
+    std::vector<std::int32_t> changed;
+    if (was.current_element != now.current_element) {
+      changed.insert(changed.end(), {was.current_element, now.current_element});
+    }
+    if (was.hover_element != now.hover_element) {
+      changed.insert(changed.end(), {was.hover_element, now.hover_element});
+    }
+    redraw_program_rows(list_image, category, now, changed);
+  } else {
+    render_program_list(list_image, category, wanted.state);
+  }
+  shown = wanted;
 }
 
 void fit_scroll_bar(ScrollBar& bar, int list_height) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -49,6 +51,25 @@ struct ListState {
 // category's list height).
 void render_program_list(gfx::Bitmap32& list_image, const catalogue::kategoria& category,
                          const ListState& state);
+
+// Draws the given rows of a list image rendered for the same category again, as they look in
+// `state`, with exactly the pixels a whole rendering in `state` gives: a row's neighbours are
+// drawn again where they reach into it. Indices outside the category are skipped.
+void redraw_program_rows(gfx::Bitmap32& list_image, const catalogue::kategoria& category,
+                         const ListState& state, std::span<const std::int32_t> rows);
+
+// What a list image shows: the rows of category `category`, drawn in `state`. Whoever changes
+// the model forgets it.
+struct RenderedList {
+  std::int32_t category = -1;
+  ListState state;
+};
+
+// Brings the list image to `wanted`. When it shows the same rows already (`shown`) and only
+// the chosen or the hovered program differs, just the rows whose look changed are drawn
+// again; anything else renders the whole list. `shown` then describes the image.
+void update_program_list(gfx::Bitmap32& list_image, const catalogue::kategoria& category,
+                         const RenderedList& wanted, std::optional<RenderedList>& shown);
 
 // The scroll bar after a rendering: its maximum grows when the list is taller than the bar
 // (and the position follows it down), and it shows only when the list does not fit.

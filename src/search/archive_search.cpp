@@ -1,9 +1,13 @@
 #include "search/archive_search.hpp"
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "pages/archive_pages.hpp"
+#include "platform/disc_fs.hpp"
 #include "text/errors.hpp"
 #include "text/numbers.hpp"
 
@@ -26,31 +30,160 @@ std::optional<std::string> licence_of(const ArchiveSearchHost& host, std::int32_
   return entries[static_cast<std::size_t>(licence_index)];
 }
 
-// The hit text of one issue, or nothing when its catalogue is missing.
-std::optional<std::string> search_issue(ArchiveSearchHost& host, std::int32_t issue,
-                                        SearchQuery query) {
-  host.set_archive_issue(issue);
-  const std::string& line = host.archive_index()[static_cast<std::size_t>(issue)];
-  catalogue::CatalogueHost& model = host.catalogue_host();
-  if (!catalogue::load_catalogue(model, pages::archive_catalogue_file(line))) return std::nullopt;
-  query.links = LinkForm::Archive{issue};
-  return search_catalogue(host.holder(), model.disc(), model.categories(), query);
+// ---- reading the issues, or taking them from the keeping ----------------------------------
+
+std::int64_t nanoseconds(const struct timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-std::string search_one_issue(ArchiveSearchHost& host, std::int32_t issue,
+// The stamp of a regular file, or nothing.
+std::optional<PastCatalogues::Stamp> stamp_of(const std::string& fs_path) {
+  struct stat st;
+  if (fs_path.find('\0') != std::string::npos || ::stat(fs_path.c_str(), &st) != 0 ||
+      !S_ISREG(st.st_mode)) {
+    return std::nullopt;
+  }
+  return PastCatalogues::Stamp{
+      static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+      static_cast<std::int64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
+
+// Passes every call of a load on to the window's model and writes down those that set what
+// the window shows, so that taking the issue from the keeping can make them again.
+class RecordingHost : public catalogue::CatalogueHost {
+ public:
+  explicit RecordingHost(catalogue::CatalogueHost& model) : model_(model) {}
+
+  const platform::DiscFs& disc() const override { return model_.disc(); }
+  std::vector<catalogue::kategoria>& categories() override { return model_.categories(); }
+  void set_issue_label(const std::string& label) override {
+    calls.emplace_back(PastCatalogues::IssueLabel{label});
+    model_.set_issue_label(label);
+  }
+  void set_caption(const std::string& caption) override {
+    calls.emplace_back(PastCatalogues::Caption{caption});
+    model_.set_caption(caption);
+  }
+  void reset_selection() override { model_.reset_selection(); }
+  void show_message(const std::string& text) override { model_.show_message(text); }
+  int name_width(std::string_view name) override { return model_.name_width(name); }
+  int list_panel_width() const override { return model_.list_panel_width(); }
+  int row_unit() const override { return model_.row_unit(); }
+  void clear_category_pictures() override { model_.clear_category_pictures(); }
+  void compose_category_pictures(const catalogue::kategoria& category,
+                                 std::string_view label) override {
+    calls.emplace_back(PastCatalogues::Pictures{category, std::string(label)});
+    model_.compose_category_pictures(category, label);
+  }
+
+  std::vector<PastCatalogues::Call> calls;
+
+ private:
+  catalogue::CatalogueHost& model_;
+};
+
+// Loads the searched issues into the window's model one after the other, as the window
+// shows them; an issue kept from an earlier search and unchanged since is not read again.
+// Every issue is searched where it is kept, and only the issue the model holds at the end is
+// copied into it (settle): the window sees the same labels and captions in the same order,
+// and the same model afterwards, as when every issue is loaded into it.
+class IssueLoader {
+ public:
+  explicit IssueLoader(ArchiveSearchHost& host)
+      : model_(host.catalogue_host()), kept_(host.past_catalogues()) {}
+
+  // The categories of the issue in `file`, or nothing when the file is missing (the load
+  // has shown its message and the model still holds the issue before).
+  const std::vector<catalogue::kategoria>* load(std::string_view file) {
+    if (kept_ == nullptr) {
+      return catalogue::load_catalogue(model_, file) ? &model_.categories() : nullptr;
+    }
+    const platform::DiscFs& disc = model_.disc();
+    const std::string path = disc.resolve(disc.cd_root() + "\\" + std::string(file));
+    const std::optional<PastCatalogues::Stamp> stamp = stamp_of(path);
+    if (stamp) {
+      if (const PastCatalogues::Issue* issue = kept_->find(path, *stamp)) return take(*issue);
+    }
+    return read(file, path, stamp);
+  }
+
+  // Copies the issue taken last from the keeping into the model, with its pictures.
+  void settle() {
+    if (pending_ == nullptr) return;
+    const PastCatalogues::Issue& issue = *std::exchange(pending_, nullptr);
+    model_.categories() = issue.categories;
+    model_.clear_category_pictures();
+    for (const PastCatalogues::Call& call : issue.calls) {
+      if (const auto* pictures = std::get_if<PastCatalogues::Pictures>(&call)) {
+        model_.compose_category_pictures(pictures->category, pictures->label);
+      }
+    }
+  }
+
+ private:
+  const std::vector<catalogue::kategoria>* take(const PastCatalogues::Issue& issue) {
+    for (const PastCatalogues::Call& call : issue.calls) {
+      if (const auto* label = std::get_if<PastCatalogues::IssueLabel>(&call)) {
+        model_.set_issue_label(label->text);
+      } else if (const auto* caption = std::get_if<PastCatalogues::Caption>(&call)) {
+        model_.set_caption(caption->text);
+      }
+    }
+    model_.reset_selection();
+    pending_ = &issue;
+    return &issue.categories;
+  }
+
+  const std::vector<catalogue::kategoria>* read(std::string_view file, const std::string& path,
+                                                const std::optional<PastCatalogues::Stamp>& stamp) {
+    RecordingHost recorder(model_);
+    // A load that finds its file replaces the model, also when it then fails; a missing
+    // file leaves the model, and so the issue waiting to be copied in, as they were.
+    const PastCatalogues::Issue* before = std::exchange(pending_, nullptr);
+    if (!catalogue::load_catalogue(recorder, file)) {
+      pending_ = before;
+      return nullptr;
+    }
+    if (!stamp) return &model_.categories();
+    // The model moves into the keeping rather than being copied: only the issue loaded last
+    // needs to be in the model, and settle copies it back.
+    PastCatalogues::Issue issue{*stamp, std::move(model_.categories()), std::move(recorder.calls)};
+    model_.categories().clear();
+    pending_ = &kept_->keep(path, std::move(issue));
+    return &pending_->categories;
+  }
+
+  catalogue::CatalogueHost& model_;
+  PastCatalogues* kept_;
+  const PastCatalogues::Issue* pending_ = nullptr;
+};
+
+// The hit text of one issue, or nothing when its catalogue is missing.
+std::optional<std::string> search_issue(ArchiveSearchHost& host, IssueLoader& loader,
+                                        std::int32_t issue, SearchQuery query) {
+  host.set_archive_issue(issue);
+  const std::string& line = host.archive_index()[static_cast<std::size_t>(issue)];
+  const auto* categories = loader.load(pages::archive_catalogue_file(line));
+  if (categories == nullptr) return std::nullopt;
+  query.links = LinkForm::Archive{issue};
+  return search_catalogue(host.holder(), host.catalogue_host().disc(), *categories, query);
+}
+
+std::string search_one_issue(ArchiveSearchHost& host, IssueLoader& loader, std::int32_t issue,
                              const SearchQuery& query) {
-  const auto hits = search_issue(host, issue, query);
+  const auto hits = search_issue(host, loader, issue, query);
   if (!hits || !has_hits(*hits)) return {};
   const std::string& line = host.archive_index()[static_cast<std::size_t>(issue)];
   return pages::single_issue_heading(pages::archive_issue_name(line)) + *hits;
 }
 
-std::string search_all_issues(ArchiveSearchHost& host, const SearchQuery& query) {
+std::string search_all_issues(ArchiveSearchHost& host, IssueLoader& loader,
+                              const SearchQuery& query) {
   std::string page;
   const std::size_t count = host.archive_index().size();
   for (std::size_t i = 0; i < count; ++i) {
     const auto issue = static_cast<std::int32_t>(i);
-    auto hits = search_issue(host, issue, query);
+    auto hits = search_issue(host, loader, issue, query);
     if (!hits) continue;
     *hits += "<br><br>";
     if (!has_hits(*hits)) continue;
@@ -104,10 +237,29 @@ std::string run_archive_search(ArchiveSearchHost& host, const ArchiveForm& form)
   query.descriptions = form.descriptions;
 
   std::string page = pages::archive_title() + pages::archive_link_bar(pages::Trailing::Breaks);
-  page += form.issue == 0 ? search_all_issues(host, query)
-                          : search_one_issue(host, form.issue - 1, query);
+  IssueLoader loader(host);
+  try {
+    page += form.issue == 0 ? search_all_issues(host, loader, query)
+                            : search_one_issue(host, loader, form.issue - 1, query);
+  } catch (...) {
+    // A search that stops leaves the model holding the issue it loaded last.
+    loader.settle();
+    throw;
+  }
+  loader.settle();
   page += pages::archive_link_bar(pages::Trailing::None);
   return page;
+}
+
+const PastCatalogues::Issue* PastCatalogues::find(const std::string& path,
+                                                  const Stamp& stamp) const {
+  const auto found = issues_.find(path);
+  return found != issues_.end() && found->second.stamp == stamp ? &found->second : nullptr;
+}
+
+const PastCatalogues::Issue& PastCatalogues::keep(const std::string& path, Issue issue) {
+  ++reads_;
+  return issues_.insert_or_assign(path, std::move(issue)).first->second;
 }
 
 }  // namespace cdmenu::search

@@ -3,8 +3,10 @@
 // and searched, and the results page built from their hits.
 
 #include <cstdint>
+#include <map>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "catalogue/catalogue.hpp"
@@ -30,6 +32,50 @@ std::ostream& operator<<(std::ostream& out, const ArchiveForm& form);
 // is not an integer.
 ArchiveForm parse_archive_form(const std::vector<std::string>& fields);
 
+// The past issues' catalogues read in this session, so that a second search need not read
+// them again. Each is kept with what the load did to the model (the model it left, the
+// issue label, caption and category pictures it set, in order) and with the stamp of its
+// file: its place, size, modification and status-change times. A file whose stamp changed
+// is read again.
+class PastCatalogues {
+ public:
+  struct Stamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified_ns = 0;
+    std::int64_t changed_ns = 0;
+    friend bool operator==(const Stamp&, const Stamp&) = default;
+  };
+  // A call of the load on its host, as it came.
+  struct IssueLabel {
+    std::string text;
+  };
+  struct Caption {
+    std::string text;
+  };
+  struct Pictures {
+    catalogue::kategoria category;  // as it stood when its pictures were asked for
+    std::string label;
+  };
+  using Call = std::variant<IssueLabel, Caption, Pictures>;
+  struct Issue {
+    Stamp stamp;
+    std::vector<catalogue::kategoria> categories;
+    std::vector<Call> calls;
+  };
+
+  // The kept issue of the file (its path on this file system), when its stamp is still `stamp`.
+  const Issue* find(const std::string& path, const Stamp& stamp) const;
+  const Issue& keep(const std::string& path, Issue issue);
+  // How many files were read into the keeping (for tests: a second search reads none).
+  std::size_t reads() const { return reads_; }
+
+ private:
+  std::map<std::string, Issue, std::less<>> issues_;
+  std::size_t reads_ = 0;
+};
+
 // What the archive search reads and changes in the main window.
 class ArchiveSearchHost {
  public:
@@ -45,6 +91,8 @@ class ArchiveSearchHost {
   virtual const std::vector<std::string>& licence_entries() const = 0;
   // The template holder `HTML`.
   virtual pages::TemplateHolder& holder() = 0;
+  // The catalogues kept from earlier searches; none: every search reads every file afresh.
+  virtual PastCatalogues* past_catalogues() { return nullptr; }
 };
 
 // Searches the issue the form names, or every issue of the index, and returns the whole

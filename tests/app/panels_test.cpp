@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
+
 #include "app_test_support.hpp"
+#include "nav/program_list.hpp"
 
 namespace cdmenu::app {
 namespace {
@@ -150,6 +155,57 @@ TEST(ListScroll, IsHeldToItsRangeAndClearsTheHoverMark) {
 
   window.event([](TForm1& f) { f.skrollistyScroll(-3); });
   EXPECT_EQ(window->list_scroll_position(), 0);
+}
+
+// The program list as a whole rendering and composition of the window's state draw it.
+gfx::Bitmap32 list_panel_drawn_whole(TForm1& f) {
+  const auto& category = f.categories_[static_cast<std::size_t>(f.current_category)];
+  gfx::Bitmap32 list;
+  list.set_draw_mode(gfx::DrawMode::Blend);
+  list.set_font(f.list_image.font());
+  nav::render_program_list(list, category, {f.current_element, f.hover_element, f.row_unit()});
+  const gfx::Bitmap32& drawn = f.paint_box(Control::menupanel);
+  gfx::Bitmap32 panel(drawn.width(), drawn.height());
+  nav::compose_list_panel(panel, f.title_buttons()[static_cast<std::size_t>(f.current_category)],
+                          f.dprzycisk.height(), list, f.list_scroll_position(),
+                          f.control_state(Control::skrollisty).bounds.height);
+  return panel;
+}
+
+// A seeded walk over the list, the bar, the scroll bar and past issues' program pages (two
+// past issues whose lists are equally tall): whenever the list is drawn, it shows what a
+// whole rendering of the window's state shows, though a hover change draws only its rows.
+TEST(ListPanel, DrawnAfterRandomMovesAsAWholeRenderingDrawsIt) {
+  TestDisc disc;
+  Window window(disc);
+  window.link("x:element0_0");
+  std::mt19937 random(2029);
+  const std::vector<std::function<void(TForm1&)>> steps = {
+      [&random](TForm1& f) { f.menupanelMouseMove(20, static_cast<int>(random() % 160)); },
+      [&random](TForm1& f) { f.menupanelMouseMove(20, static_cast<int>(random() % 160)); },
+      [](TForm1& f) { f.menupanelMouseDown(); },
+      [&random](TForm1& f) { f.skrollistyScroll(static_cast<int>(random() % 3)); },
+      [](TForm1& f) { f.FormMouseMove(); },
+      [](TForm1& f) { f.infopanelHotSpotClick("x:element0_1"); },
+      [](TForm1& f) { f.infopanelHotSpotClick("x:element1_1"); },
+      [](TForm1& f) { f.infopanelHotSpotClick("x:archelement0_0_0"); },
+      [](TForm1& f) { f.infopanelHotSpotClick("x:archelement2_0_0"); },
+  };
+  int drawn = 0;
+  for (int step = 0; step < 300; ++step) {
+    const std::size_t which = random() % steps.size();
+    window.event(steps[which]);
+    const auto& refreshed = window.platform.refreshed_paint_boxes;
+    if (std::find(refreshed.begin(), refreshed.end(), Control::menupanel) == refreshed.end()) {
+      continue;
+    }
+    ++drawn;
+    ASSERT_EQ(gfx::first_difference(window->paint_box(Control::menupanel),
+                                    list_panel_drawn_whole(window.form())),
+              "")
+        << "step " << step << ", action " << which;
+  }
+  EXPECT_GT(drawn, 40);
 }
 
 }  // namespace

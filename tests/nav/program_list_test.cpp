@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -314,6 +316,110 @@ TEST(ProgramList, PanelOfACategoryWithoutProgramsShowsTitleAndGroundOnly) {
   expect_same(panel, without_list);
   EXPECT_EQ(panel.pixel(100, 50), rgb(232, 232, 232));
   EXPECT_EQ(panel.pixel(100, 97), gfx::kWhite);
+}
+
+// ---- drawing only the rows that change ----------------------------------------------------------
+
+// Names that reach the edges of their rows: accents above capitals, descenders, a bold
+// chosen name, two-line rows, a long first word and a row that runs under the scroll bar.
+catalogue::kategoria rows_reaching_their_edges() {
+  const int u = row_unit();
+  const char* const names[] = {"Śćżółę ĄĘŁŃÓŚŹŻ",
+                               "jpgqy Ąę",
+                               "Menedżer Autostartu i Usług Systemowych",
+                               "Supercalifragilisticexpialidocious",
+                               "Gg",
+                               "ŻÓŁW",
+                               "Przeglądarka zdjęć z obsługą formatów RAW",
+                               "q",
+                               "Édouard Ý",
+                               ""};
+  std::vector<std::pair<std::string, int>> rows;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = names[i % std::size(names)];
+    const bool fits = width_of(text::from_utf8(name)) < 160;
+    rows.push_back({name, fits ? u : 2 * u});
+  }
+  return category_with(rows);
+}
+
+// A seeded walk of pointer moves, presses and scrolls: after every step the list image kept
+// up to date row by row, and the panel composed from it, equal a whole rendering.
+TEST(ProgramList, RowsDrawnAgainAfterRandomMovesEqualAWholeRendering) {
+  const auto category = rows_reaching_their_edges();
+  const int u = row_unit();
+  const Bitmap32 title = small_title_button();
+  constexpr int kWindow = 120;
+  std::mt19937 random(1612);
+  const auto pick = [&random](int n) {
+    return static_cast<std::int32_t>(std::uniform_int_distribution<int>(-1, n - 1)(random));
+  };
+
+  Bitmap32 kept = used_list_image();
+  std::optional<RenderedList> shown;
+  ListState state{-1, -1, u};
+  int scroll = 0;
+  for (int step = 0; step < 400; ++step) {
+    const int n = static_cast<int>(category.elements.size());
+    switch (random() % 4) {
+      case 0:
+      case 1:  // the pointer moves to a row, or off the rows
+        state.hover_element = pick(n);
+        break;
+      case 2:  // a press chooses the row under the pointer
+        if (state.hover_element >= 0) state.current_element = state.hover_element;
+        break;
+      default:  // the scroll bar moves, which clears the hover mark
+        scroll = static_cast<int>(random() % static_cast<unsigned>(category.list_height - kWindow));
+        state.hover_element = -1;
+        break;
+    }
+    SCOPED_TRACE("step " + std::to_string(step) + ": chosen " +
+                 std::to_string(state.current_element) + ", hovered " +
+                 std::to_string(state.hover_element));
+    update_program_list(kept, category, {0, state}, shown);
+    const Bitmap32 whole = rendered(category, state.current_element, state.hover_element);
+    ASSERT_EQ(gfx::first_difference(kept, whole), "");
+
+    Bitmap32 kept_panel(190, 200);
+    compose_list_panel(kept_panel, title, 6, kept, scroll, kWindow);
+    Bitmap32 whole_panel(190, 200);
+    compose_list_panel(whole_panel, title, 6, whole, scroll, kWindow);
+    ASSERT_EQ(gfx::first_difference(kept_panel, whole_panel), "");
+  }
+}
+
+// Rows drawn for another category, or an image changed behind the list's back, are never
+// patched: the whole list is rendered again.
+TEST(ProgramList, ImageOfOtherRowsIsRenderedWhole) {
+  const auto first = rows_reaching_their_edges();
+  const auto second = category_with({{"Jeden", row_unit()}, {"Dwa", row_unit()}});
+  const int u = row_unit();
+  const struct {
+    const char* what;
+    RenderedList before;
+    const catalogue::kategoria* before_rows;
+    RenderedList after;
+    const catalogue::kategoria* after_rows;
+  } cases[] = {
+      {"another category", {0, {1, 2, u}}, &first, {1, {1, 0, u}}, &second},
+      {"a category of another height under the same index",
+       {0, {0, -1, u}},
+       &second,
+       {0, {0, 1, u}},
+       &first},
+      {"lines of another height", {0, {1, 2, u + 1}}, &first, {0, {1, 3, u}}, &first},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bitmap32 kept = used_list_image();
+    std::optional<RenderedList> shown;
+    update_program_list(kept, *c.before_rows, c.before, shown);
+    update_program_list(kept, *c.after_rows, c.after, shown);
+    Bitmap32 whole = used_list_image();
+    render_program_list(whole, *c.after_rows, c.after.state);
+    expect_same(kept, whole);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <typeinfo>
+
 #include "../support/temp_disc.hpp"
 #include "platform/disc_fs.hpp"
 using cdmenu::testing::TempDisc;
@@ -31,18 +34,28 @@ class ArchiveHost : public ArchiveSearchHost, public catalogue::CatalogueHost {
   const std::vector<std::string>& archive_index() const override { return index; }
   const std::vector<std::string>& licence_entries() const override { return licences; }
   pages::TemplateHolder& holder() override { return html; }
+  PastCatalogues* past_catalogues() override { return kept; }
 
   const platform::DiscFs& disc() const override { return disc_; }
   std::vector<catalogue::kategoria>& categories() override { return model; }
-  void set_issue_label(const std::string& label) override { issue_label = label; }
-  void set_caption(const std::string&) override {}
-  void reset_selection() override {}
-  void show_message(const std::string& text) override { messages.push_back(text); }
-  int name_width(std::string_view) override { return 10; }
+  void set_issue_label(const std::string& label) override {
+    issue_label = label;
+    shown.push_back("label " + label);
+  }
+  void set_caption(const std::string& caption) override { shown.push_back("caption " + caption); }
+  void reset_selection() override { selection = -1; }
+  void show_message(const std::string& text) override {
+    messages.push_back(text);
+    shown.push_back("message " + text);
+  }
+  int name_width(std::string_view name) override { return 10 * static_cast<int>(name.size()); }
   int list_panel_width() const override { return 190; }
   int row_unit() const override { return 18; }
-  void clear_category_pictures() override {}
-  void compose_category_pictures(const catalogue::kategoria&, std::string_view) override {}
+  void clear_category_pictures() override { pictures.clear(); }
+  void compose_category_pictures(const catalogue::kategoria& category,
+                                 std::string_view label) override {
+    pictures.push_back(std::to_string(category.kolor) + " " + std::string(label));
+  }
 
   std::vector<std::string> index;
   std::vector<std::string> licences = {"dowolna", "freeware", "GPL"};
@@ -51,6 +64,11 @@ class ArchiveHost : public ArchiveSearchHost, public catalogue::CatalogueHost {
   std::string issue_label;
   std::vector<std::int32_t> issues_set;
   std::vector<std::string> messages;
+  // What the window shows as the loads go: issue labels, captions and messages, in order.
+  std::vector<std::string> shown;
+  std::vector<std::string> pictures;
+  std::int32_t selection = 0;
+  PastCatalogues* kept = nullptr;
 
  private:
   platform::DiscFs disc_;
@@ -174,6 +192,115 @@ TEST_F(ArchiveSearchTest, UnreadableCatalogueStopsTheSearch) {
 TEST_F(ArchiveSearchTest, MissingHitTemplate) {
   disc_.remove("cdmenu/szukaj.tmpl");
   EXPECT_THROW(run({"nazwa=gimp", "wydanie=1"}), FileOpenError);
+}
+
+// ---- catalogues kept from earlier searches ------------------------------------------------------
+
+// Everything a search leaves behind: the page (or the error that stopped it), what the window
+// showed on the way, and the model, pictures and selection it ends with.
+std::string outcome(ArchiveHost& host, const std::vector<std::string>& fields) {
+  std::string out;
+  host.shown.clear();
+  try {
+    out = run_archive_search(host, parse_archive_form(fields));
+  } catch (const std::exception& e) {
+    out = std::string("stopped: ") + typeid(e).name() + " " + e.what();
+  }
+  for (const std::string& line : host.shown) out += "\n" + line;
+  for (const catalogue::kategoria& category : host.model) {
+    out += "\n" + ::testing::PrintToString(category);
+    for (const catalogue::element& program : category.elements) {
+      out += "\n  " + ::testing::PrintToString(program) + " " + program.zajawka + " " +
+             program.opis + " " + program.status;
+    }
+  }
+  for (const std::string& picture : host.pictures) out += "\npicture " + picture;
+  return out + "\nlabel " + host.issue_label + ", selection " + std::to_string(host.selection);
+}
+
+// Two windows on one disc: one keeps what its searches read, the other reads every file
+// afresh for every search.
+class KeptCataloguesTest : public ArchiveSearchTest {
+ protected:
+  KeptCataloguesTest() {
+    disc_.write("cdmenu/archiwum/cd01.xml",
+                "<cd wydanie=\"01\" nazwa=\"Numer 1\"><grupa nazwa=\"Grafika\" kolor=\"255\">"
+                "<program nazwa=\"GIMP\" sciezka=\"p\\gimp\"><exe>p\\gimp\\setup.exe</exe>"
+                "<status>GPL</status><zajawka>edytor</zajawka><opis><![CDATA[<b>opis</b>]]></opis>"
+                "</program></grupa><grupa kolor=\"65280\" nazwa=\"Bez nazwy\"><program "
+                "nazwa=\"Paint\"><status>freeware</status><zajawka>rysunki</zajawka></program>"
+                "</grupa></cd>");
+    disc_.write("p/gimp/setup.exe", "MZ");
+    reading.index = host_.index;
+    reading.licences = host_.licences;
+    keeping.index = host_.index;
+    keeping.licences = host_.licences;
+    keeping.kept = &kept;
+  }
+
+  // Runs the same search on both windows and expects the same outcome.
+  void expect_same(const std::vector<std::string>& fields) {
+    const std::string afresh = outcome(reading, fields);
+    EXPECT_EQ(outcome(keeping, fields), afresh) << ::testing::PrintToString(fields);
+  }
+
+  ArchiveHost reading{disc_.root()};
+  ArchiveHost keeping{disc_.root()};
+  PastCatalogues kept;
+};
+
+TEST_F(KeptCataloguesTest, SearchesGiveWhatReadingEveryFileAfreshGives) {
+  const std::vector<std::vector<std::string>> searches = {
+      {"nazwa=gimp", "wydanie=0"},   {"nazwa=", "status=1", "wydanie=0"},
+      {"nazwa=gimp", "wydanie=0"},   {"nazwa=gra", "opis=on", "wydanie=0"},
+      {"nazwa=szachy", "wydanie=5"}, {"nazwa=gimp", "wydanie=1"},
+      {"nazwa=gimp", "wydanie=2"},   {"nazwa=zzz", "wydanie=0"},
+      {"nazwa=paint", "wydanie=1"},  {"nazwa=", "status=2", "wydanie=0"},
+  };
+  for (const auto& fields : searches) expect_same(fields);
+  // Each of the three catalogues was read once; the missing ones are asked for every time.
+  EXPECT_EQ(kept.reads(), 3u);
+  EXPECT_EQ(keeping.messages, reading.messages);
+}
+
+TEST_F(KeptCataloguesTest, AChangedFileIsReadAgain) {
+  expect_same({"nazwa=gimp", "wydanie=0"});
+  ASSERT_EQ(kept.reads(), 3u);
+  const auto file = std::filesystem::path(disc_.root()) / "cdmenu/archiwum/cd03.xml";
+  const auto modified = std::filesystem::last_write_time(file);
+
+  // The same size, and even the same modification time set back: the file changed all the
+  // same, and its status-change time says so.
+  disc_.write("cdmenu/archiwum/cd03.xml",
+              issue_xml("03", "Internet", {{{"Gimpex", "freeware", "poczta"}}}));
+  std::filesystem::last_write_time(file, modified);
+  expect_same({"nazwa=gimp", "wydanie=0"});
+  EXPECT_EQ(kept.reads(), 4u);
+  EXPECT_NE(outcome(keeping, {"nazwa=gimpex", "wydanie=4"}).find("Gimpex"), std::string::npos);
+
+  // A file that appears is read; one that goes is missing again.
+  disc_.write("cdmenu/archiwum/cd02.xml", issue_xml("02", "Gry", {{{"Gimp 2", "GPL", "nowy"}}}));
+  expect_same({"nazwa=gimp", "wydanie=0"});
+  EXPECT_EQ(kept.reads(), 5u);
+  disc_.remove("cdmenu/archiwum/cd02.xml");
+  expect_same({"nazwa=gimp", "wydanie=0"});
+  expect_same({"nazwa=gimp", "wydanie=2"});
+  EXPECT_EQ(kept.reads(), 5u);
+}
+
+// A search that stops leaves the model as it stands when every file is read afresh: the
+// issue loaded last, or what a failed read left.
+TEST_F(KeptCataloguesTest, ASearchThatStopsLeavesTheModelAsReadingAfreshDoes) {
+  expect_same({"nazwa=gimp", "wydanie=0"});
+  disc_.remove("cdmenu/szukaj.tmpl");
+  expect_same({"nazwa=gimp", "wydanie=0"});
+  expect_same({"nazwa=gimp", "wydanie=4"});
+  disc_.write("cdmenu/szukaj.tmpl", "<a href=%cel >%nazwa </a>%zajawka \n");
+  disc_.write("cdmenu/archiwum/cd04.xml",
+              "<cd wydanie=\"04\"><grupa nazwa=\"Gry\" kolor=\"x\"/></cd>");
+  expect_same({"nazwa=gimp", "wydanie=0"});
+  disc_.write("cdmenu/archiwum/cd04.xml", "<cd><grupa nazwa=\"x\"");
+  expect_same({"nazwa=gimp", "wydanie=0"});
 }
 
 struct FormCase {
