@@ -19,6 +19,8 @@ class DiscFs;
 
 namespace cdmenu::pages {
 
+struct ExpansionIndex;
+
 // A macro of the holder: its name as the list keeps it and its value, unset until given.
 struct Macro {
   std::string name;
@@ -73,10 +75,6 @@ class TemplateHolder {
   // Changes neither the text nor the values.
   std::string expand() const;
 
-  // Where the references of each macro stand in the text; built whenever the text or the
-  // macro list changes, shared by every expansion until then.
-  struct Index;
-
  private:
   void set_text(std::vector<std::string> lines);
   void rebuild_macros();
@@ -85,7 +83,9 @@ class TemplateHolder {
   std::vector<std::string> lines_;
   std::string text_;
   std::vector<Macro> macros_;
-  std::shared_ptr<const Index> index_;
+  // Where the references of each macro stand in the text; built whenever the text or the
+  // macro list changes, shared by every expansion until then.
+  std::shared_ptr<const ExpansionIndex> index_;
 };
 
 }  // namespace cdmenu::pages
