@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <memory>
+#include <new>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,10 +23,184 @@
 // How the reader keeps its speed (see bench/xml_reader_bench.cpp): it never recurses; bytes
 // are scanned sixteen at a time where runs can be long; every byte is looked at once for line
 // breaks, by the scanner that passes it, so the line and column of a node cost nothing extra;
-// the children of an element are collected in one scratch list and moved into a vector of
-// exactly their number when the element ends; strings are built once, at their final size.
+// the children of an element are collected in one scratch list and written into the
+// document's arena, as one array of exactly their number, when the element ends; attribute
+// lists go the same way; a name or text is a view of the document's bytes unless references
+// in it had to be replaced, and only then is it written (into the arena, once). Freeing a
+// document frees a handful of arena blocks, whatever the number of its nodes.
 
 namespace cdmenu::catalogue {
+
+// A document: its bytes, and the arena that holds its nodes, attribute lists and the texts
+// whose references were replaced. Counted references keep it alive: the root read_xml gives
+// holds one, and so does every copy made from one of its nodes (through source).
+class XmlStore {
+ public:
+  // Memory handed out in blocks that are freed together, never one by one.
+  class Arena {
+   public:
+    explicit Arena(std::size_t first_block) : next_block_(first_block) {}
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena() {
+      while (blocks_ != nullptr) {
+        Block* next = blocks_->next;
+        std::free(blocks_);
+        blocks_ = next;
+      }
+    }
+
+    void* allocate(std::size_t size, std::size_t align) {
+      const std::uintptr_t at = (free_ + (align - 1)) & ~static_cast<std::uintptr_t>(align - 1);
+      if (at + size > end_ || free_ == 0) return allocate_in_new_block(size, align);
+      free_ = at + size;
+      return reinterpret_cast<void*>(at);
+    }
+
+   private:
+    struct alignas(std::max_align_t) Block {
+      Block* next;
+    };
+
+    void* allocate_in_new_block(std::size_t size, std::size_t align) {
+      // Blocks double in size, so a document of any size takes a few of them.
+      const std::size_t capacity = std::max(next_block_, size + align);
+      next_block_ = std::min<std::size_t>(next_block_ * 2, std::size_t{64} << 20);
+      auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + capacity));
+      if (block == nullptr) throw std::bad_alloc();
+      block->next = blocks_;
+      blocks_ = block;
+      free_ = reinterpret_cast<std::uintptr_t>(block + 1);
+      end_ = free_ + capacity;
+      return allocate(size, align);
+    }
+
+    Block* blocks_ = nullptr;
+    std::uintptr_t free_ = 0;
+    std::uintptr_t end_ = 0;
+    std::size_t next_block_;
+  };
+
+  XmlStore(std::string bytes_read, std::size_t first_block)
+      : bytes(std::move(bytes_read)), arena(first_block) {}
+
+  std::atomic<std::size_t> references{1};
+  XmlStore* source = nullptr;  // for a copy: the document whose texts its nodes view
+  const std::string bytes;     // the file's bytes; empty for a copy
+  Arena arena;
+};
+
+// Makes the nodes of a document: those the reader has collected, and the copies of a tree.
+class XmlTreeWriter {
+ public:
+  // A node as the reader collects it, before its place in the arena is known.
+  struct Draft {
+    XmlNodeKind kind = XmlNodeKind::Element;
+    int line = 0;
+    int column = 0;
+    std::string_view name;
+    std::string_view value;
+    std::span<const XmlAttribute> attributes;
+    XmlNode* children = nullptr;
+    std::uint32_t child_count = 0;
+  };
+
+  // The drafts as one array of nodes in the store's arena.
+  static XmlNode* write_nodes(XmlStore& store, const Draft* drafts, std::size_t count) {
+    XmlNode* const nodes = allocate_nodes(store, count);
+    for (std::size_t i = 0; i < count; ++i) fill(*new (nodes + i) XmlNode, drafts[i], store);
+    return nodes;
+  }
+
+  // The root element: outside the arena, holding the document's reference.
+  static XmlNode write_root(std::unique_ptr<XmlStore> store, const Draft& draft) {
+    XmlNode root;
+    fill(root, draft, *store);
+    root.store_ = store.release();
+    root.owns_store_ = true;
+    return root;
+  }
+
+  // A copy of node and everything below it with the nodes in a new document of their own;
+  // the texts and attribute lists, which never change, stay in node's document, and the new
+  // one keeps that alive.
+  static void copy_tree(XmlNode& copy, const XmlNode& node) {
+    copy_fields(copy, node);
+    if (node.store_ == nullptr) {  // a node made by hand, not read
+      copy.children = node.children;
+      return;
+    }
+    const std::size_t below = count_below(node.children);
+    auto store = std::make_unique<XmlStore>(std::string(), below * sizeof(XmlNode) + 64);
+    copy.children = copy_list(node.children, *store);
+    store->source = node.store_;
+    acquire(node.store_);
+    copy.store_ = store.release();
+    copy.owns_store_ = true;
+  }
+
+  static void acquire(XmlStore* store) {
+    store->references.fetch_add(1, std::memory_order_relaxed);
+  }
+
+  // Drops one reference; a document whose last reference goes is freed, and with it its
+  // reference to its source (a loop, not a recursion, whatever the chain of copies).
+  static void release(XmlStore* store) {
+    while (store != nullptr && store->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      XmlStore* source = store->source;
+      delete store;
+      store = source;
+    }
+  }
+
+ private:
+  static XmlNode* allocate_nodes(XmlStore& store, std::size_t count) {
+    return static_cast<XmlNode*>(
+        store.arena.allocate(count * sizeof(XmlNode), alignof(XmlNode)));
+  }
+
+  static void fill(XmlNode& node, const Draft& draft, XmlStore& store) {
+    node.kind = draft.kind;
+    node.name = draft.name;
+    node.value = draft.value;
+    node.attributes = draft.attributes;
+    node.children.first_ = draft.children;
+    node.children.size_ = draft.child_count;
+    node.line = draft.line;
+    node.column = draft.column;
+    node.store_ = &store;
+  }
+
+  static void copy_fields(XmlNode& copy, const XmlNode& node) {
+    copy.kind = node.kind;
+    copy.name = node.name;
+    copy.value = node.value;
+    copy.attributes = node.attributes;
+    copy.line = node.line;
+    copy.column = node.column;
+  }
+
+  static std::size_t count_below(const XmlNodeList& list) {
+    std::size_t count = list.size();
+    for (const XmlNode& node : list) count += count_below(node.children);
+    return count;
+  }
+
+  static XmlNodeList copy_list(const XmlNodeList& list, XmlStore& store) {
+    XmlNodeList copy;
+    if (list.empty()) return copy;
+    XmlNode* const nodes = allocate_nodes(store, list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      XmlNode& node = *new (nodes + i) XmlNode;
+      copy_fields(node, list[i]);
+      node.children = copy_list(list[i].children, store);
+      node.store_ = &store;
+    }
+    copy.first_ = nodes;
+    copy.size_ = list.size_;
+    return copy;
+  }
+};
 
 namespace {
 
@@ -60,16 +238,8 @@ bool starts_with(const char* p, const char* end, std::string_view prefix) {
          std::memcmp(p, prefix.data(), prefix.size()) == 0;
 }
 
-// Sets an empty string to begin..end with one copy: in its own buffer when the bytes fit
-// there, else in one allocation of their size (assign() would round the size up, and
-// moving a short string copies it a second time).
-inline void set_bytes(std::string& out, const char* begin, const char* end) {
-  const auto n = static_cast<std::size_t>(end - begin);
-  if (n <= out.capacity()) {
-    out.append(begin, n);
-  } else {
-    out = std::string(begin, end);
-  }
+inline std::string_view view(const char* begin, const char* end) {
+  return {begin, static_cast<std::size_t>(end - begin)};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -136,29 +306,31 @@ const char* match_reference(const char* amp, const char* end, char& byte) {
   return semicolon + 1;
 }
 
-// Sets an empty string to begin..end with the references replaced. has_amp tells whether
-// the bytes hold an "&" at all (the scan that found the end of the text has looked already).
-void set_text(std::string& out, const char* begin, const char* end, bool has_amp) {
-  if (!has_amp) {
-    set_bytes(out, begin, end);
-    return;
-  }
-  out.reserve(static_cast<std::size_t>(end - begin));
+// The text begin..end with the references replaced (rule 7). has_amp tells whether the bytes
+// hold an "&" at all (the scan that found the end of the text has looked already): without
+// one the text is a view of the document's bytes, else it is written into the arena. A
+// reference is never shorter than what it stands for, so the text's own length is room enough.
+std::string_view decode_text(XmlStore::Arena& arena, const char* begin, const char* end,
+                             bool has_amp) {
+  if (!has_amp) return view(begin, end);
+  char* const first = static_cast<char*>(arena.allocate(static_cast<std::size_t>(end - begin), 1));
+  char* out = first;
   const auto find_amp = [&end](const char* from) {
     return static_cast<const char*>(std::memchr(from, '&', static_cast<std::size_t>(end - from)));
   };
   for (const char* amp = find_amp(begin); amp != nullptr; amp = find_amp(begin)) {
-    out.append(begin, amp);
+    out = std::copy(begin, amp, out);
     char byte = 0;
     if (const char* after = match_reference(amp, end, byte)) {
-      out.push_back(byte);
+      *out++ = byte;
       begin = after;
     } else {
-      out.push_back('&');
+      *out++ = '&';
       begin = amp + 1;
     }
   }
-  out.append(begin, end);
+  out = std::copy(begin, end, out);
+  return {first, static_cast<std::size_t>(out - first)};
 }
 
 // Rule 4: the end of an element name at or after p (white space, "/", ">" or end); local is
@@ -219,8 +391,11 @@ constexpr std::string_view kTooDeep = "zbyt głębokie zagnieżdżenie elementó
 
 class Reader {
  public:
-  explicit Reader(std::string_view bytes)
-      : begin_(bytes.data()), end_(bytes.data() + bytes.size()), line_start_(begin_) {}
+  explicit Reader(std::unique_ptr<XmlStore> store)
+      : store_(std::move(store)),
+        begin_(store_->bytes.data()),
+        end_(begin_ + store_->bytes.size()),
+        line_start_(begin_) {}
 
   XmlNode read();
 
@@ -296,7 +471,11 @@ class Reader {
   const char* read_attribute(const char* p);
   void place_text(Open& open);
   void finish(Open& open);
+  // The root's end tag (or the "/>" of an empty root) ends before after_root: the tree is
+  // complete, and the root takes the document with it.
+  XmlNode finish_document(const char* after_root);
 
+  std::unique_ptr<XmlStore> store_;  // the document being read; the root takes it at the end
   const char* begin_;
   const char* end_;
   int line_ = 1;
@@ -306,7 +485,7 @@ class Reader {
   // Every open element, each followed by its completed children in document order. When an
   // element ends, the nodes after it become its children and it is a completed child of its
   // parent where it stands. The root is the first.
-  std::vector<XmlNode> nodes_;
+  std::vector<XmlTreeWriter::Draft> nodes_;
   std::vector<XmlAttribute> attributes_;  // the attributes of the start tag being read
 };
 
@@ -465,14 +644,14 @@ const char* Reader::find_root() {
 
 const char* Reader::start_element(const char* p) {
   const std::size_t index = nodes_.size();
-  XmlNode& node = nodes_.emplace_back();  // stays in place until the tag is read
+  XmlTreeWriter::Draft& node = nodes_.emplace_back();  // stays in place until the tag is read
   place(node.line, node.column, p);
   const char* name = p + 1;
   const char* local = nullptr;
   const char* q = scan_name(name, end_, local);
   if (q == end_) fail(end_, kUnexpectedEnd);
   if (local == q) fail(name, kNoElementName);
-  set_bytes(node.name, local, q);
+  node.name = view(local, q);
   const std::string_view written_name(name, static_cast<std::size_t>(q - name));
 
   bool empty = false;
@@ -495,8 +674,11 @@ const char* Reader::start_element(const char* p) {
     q = read_attribute(q);
   }
   if (!attributes_.empty()) {
-    node.attributes.assign(std::make_move_iterator(attributes_.begin()),
-                           std::make_move_iterator(attributes_.end()));
+    // One array in the arena for the whole list, of exactly its length.
+    auto* list = static_cast<XmlAttribute*>(store_->arena.allocate(
+        attributes_.size() * sizeof(XmlAttribute), alignof(XmlAttribute)));
+    std::copy(attributes_.begin(), attributes_.end(), list);
+    node.attributes = {list, attributes_.size()};
     attributes_.clear();
   }
   if (!empty) {
@@ -518,7 +700,7 @@ const char* Reader::read_attribute(const char* p) {
     if (*q == ':') local = q + 1;
   }
   if (local == q) fail(p, kNoAttributeName);
-  set_bytes(attribute.name, local, q);
+  attribute.name = view(local, q);
   q = skip_space(q);
   if (q == end_) fail(end_, kUnexpectedEnd);
   if (*q != '=') {
@@ -534,7 +716,7 @@ const char* Reader::read_attribute(const char* p) {
   bool has_amp = false;
   const char* value_end = scan_text(value, quote, has_amp);
   if (value_end == end_) fail(end_, kUnexpectedEnd);
-  set_text(attribute.value, value, value_end, has_amp);
+  attribute.value = decode_text(store_->arena, value, value_end, has_amp);
   return value_end + 1;
 }
 
@@ -547,11 +729,11 @@ const char* Reader::read_attribute(const char* p) {
 void Reader::place_text(Open& open) {
   if (open.text == nullptr) return;
   if (!open.text_is_space) {
-    XmlNode& text = nodes_.emplace_back();
+    XmlTreeWriter::Draft& text = nodes_.emplace_back();
     text.kind = XmlNodeKind::Text;
     text.line = open.text_line;
     text.column = open.text_column;
-    set_text(text.value, open.text, open.text_end, open.text_has_amp);
+    text.value = decode_text(store_->arena, open.text, open.text_end, open.text_has_amp);
   }
   open.text = nullptr;
 }
@@ -561,15 +743,23 @@ void Reader::finish(Open& open) {
   if (!open.has_items) {
     // No child node: a single run of text, even white space only, is the value (rule 6).
     if (open.text != nullptr) {
-      set_text(nodes_[open.node].value, open.text, open.text_end, open.text_has_amp);
+      nodes_[open.node].value =
+          decode_text(store_->arena, open.text, open.text_end, open.text_has_amp);
     }
     return;
   }
   place_text(open);
-  const auto first = nodes_.begin() + static_cast<std::ptrdiff_t>(open.node + 1);
-  nodes_[open.node].children.assign(std::make_move_iterator(first),
-                                    std::make_move_iterator(nodes_.end()));
-  nodes_.erase(first, nodes_.end());
+  const std::size_t first = open.node + 1;
+  const std::size_t count = nodes_.size() - first;
+  XmlTreeWriter::Draft& element = nodes_[open.node];
+  element.children = XmlTreeWriter::write_nodes(*store_, nodes_.data() + first, count);
+  element.child_count = static_cast<std::uint32_t>(count);
+  nodes_.resize(first);
+}
+
+XmlNode Reader::finish_document(const char* after_root) {
+  (void)after_root;  // rule 3: nothing after the root is read
+  return XmlTreeWriter::write_root(std::move(store_), nodes_.front());
 }
 
 XmlNode Reader::read() {
@@ -578,7 +768,7 @@ XmlNode Reader::read() {
   open_.reserve(64);
   nodes_.reserve(256);
   p = start_element(p);
-  if (open_.empty()) return std::move(nodes_.front());  // rule 3: nothing after it is read
+  if (open_.empty()) return finish_document(p);
 
   for (;;) {
     Open& open = open_.back();
@@ -608,7 +798,7 @@ XmlNode Reader::read() {
         if (*q != '>') fail(q, kBadEndTagChar);
         // Rule 4: the end tag repeats the start tag's name, letter case ignored (both without
         // their prefixes).
-        const std::string& start_name = nodes_[open.node].name;
+        const std::string_view start_name = nodes_[open.node].name;
         if (end_name != start_name && !text::equal_ci(end_name, start_name)) {
           fail(p, kNoEndTag, open.written_name, ">");
         }
@@ -616,7 +806,7 @@ XmlNode Reader::read() {
       p = q + 1;
       finish(open);
       open_.pop_back();
-      if (open_.empty()) return std::move(nodes_.front());  // rule 3
+      if (open_.empty()) return finish_document(p);
       continue;
     }
 
@@ -634,12 +824,12 @@ XmlNode Reader::read() {
       }
       place_text(open);
       open.has_items = true;
-      XmlNode& child = nodes_.emplace_back();
+      XmlTreeWriter::Draft& child = nodes_.emplace_back();
       child.kind = kind;
       place(child.line, child.column, start);
       const char* content = p + (kind == XmlNodeKind::CData ? 9 : 4);
       const char* content_end = scan_section(content, terminator);
-      set_bytes(child.value, content, content_end);
+      child.value = view(content, content_end);
       p = content_end + 3;
       continue;
     }
@@ -693,11 +883,64 @@ void write_quoted(std::ostream& out, std::string_view text) {
   out << '"';
 }
 
+// The arena's first block is the size of the bytes: a catalogue's nodes take about twice
+// that, so two or three blocks hold them.
+XmlNode read_document(std::string bytes) {
+  const std::size_t first_block = std::max<std::size_t>(bytes.size(), 1024);
+  Reader reader(std::make_unique<XmlStore>(std::move(bytes), first_block));
+  return reader.read();
+}
+
 }  // namespace
 
 XmlNode read_xml(std::string_view bytes) {
-  Reader reader(bytes);
-  return reader.read();
+  return read_document(std::string(bytes));
+}
+
+XmlNode read_xml(std::string&& bytes) {
+  return read_document(std::move(bytes));
+}
+
+XmlNode::XmlNode(const XmlNode& other) {
+  XmlTreeWriter::copy_tree(*this, other);
+}
+
+// Moving the root takes its document along; a node below the root belongs to its document's
+// arena, so moving it out makes a copy, which cannot dangle.
+XmlNode::XmlNode(XmlNode&& other) {
+  if (!other.owns_store_) {
+    XmlTreeWriter::copy_tree(*this, other);
+    return;
+  }
+  swap(other);
+}
+
+XmlNode& XmlNode::operator=(const XmlNode& other) {
+  XmlNode copy(other);
+  swap(copy);
+  return *this;
+}
+
+XmlNode& XmlNode::operator=(XmlNode&& other) {
+  XmlNode taken(std::move(other));
+  swap(taken);
+  return *this;
+}
+
+XmlNode::~XmlNode() {
+  if (owns_store_) XmlTreeWriter::release(store_);
+}
+
+void XmlNode::swap(XmlNode& other) noexcept {
+  std::swap(kind, other.kind);
+  std::swap(name, other.name);
+  std::swap(value, other.value);
+  std::swap(attributes, other.attributes);
+  std::swap(children, other.children);
+  std::swap(line, other.line);
+  std::swap(column, other.column);
+  std::swap(store_, other.store_);
+  std::swap(owns_store_, other.owns_store_);
 }
 
 std::ostream& operator<<(std::ostream& out, XmlNodeKind kind) {
