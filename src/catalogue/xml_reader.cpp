@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <ostream>
 #include <utility>
@@ -31,63 +32,142 @@
 
 namespace cdmenu::catalogue {
 
+// Memory handed out in blocks that are freed together, never one by one.
+class XmlArena {
+ public:
+  explicit XmlArena(std::size_t first_block) : next_block_(first_block) {}
+  XmlArena(const XmlArena&) = delete;
+  XmlArena& operator=(const XmlArena&) = delete;
+  ~XmlArena();
+
+  void* allocate(std::size_t size, std::size_t align) {
+    const std::uintptr_t at = (free_ + (align - 1)) & ~static_cast<std::uintptr_t>(align - 1);
+    if (free_ == 0 || at + size > end_) return allocate_in_new_block(size, align);
+    free_ = at + size;
+    return reinterpret_cast<void*>(at);
+  }
+
+  struct alignas(std::max_align_t) Block {
+    Block* next = nullptr;
+    std::size_t capacity = 0;  // the bytes after the header
+  };
+
+ private:
+  void* allocate_in_new_block(std::size_t size, std::size_t align);
+
+  Block* blocks_ = nullptr;
+  std::uintptr_t free_ = 0;
+  std::uintptr_t end_ = 0;
+  std::size_t next_block_;
+};
+
+namespace {
+
+// The blocks of freed documents, kept for the next document: reading catalogue after
+// catalogue (as the archive search does) then takes memory that is mapped already instead of
+// asking the system for fresh pages and waiting for each of them to be mapped on first use.
+// A few blocks of at most kKeptBytes in all are kept; others are freed.
+class BlockCache {
+ public:
+  static constexpr std::size_t kKeptBlocks = 8;
+  static constexpr std::size_t kKeptBytes = std::size_t{32} << 20;
+
+  // The smallest kept block of at least the capacity, or nullptr.
+  XmlArena::Block* take(std::size_t capacity) {
+    const std::lock_guard lock(mutex_);
+    std::size_t best = count_;
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (blocks_[i]->capacity >= capacity &&
+          (best == count_ || blocks_[i]->capacity < blocks_[best]->capacity)) {
+        best = i;
+      }
+    }
+    if (best == count_) return nullptr;
+    XmlArena::Block* block = blocks_[best];
+    blocks_[best] = blocks_[--count_];
+    kept_bytes_ -= block->capacity;
+    return block;
+  }
+
+  void give(XmlArena::Block* block) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (count_ < kKeptBlocks && kept_bytes_ + block->capacity <= kKeptBytes) {
+        blocks_[count_++] = block;
+        kept_bytes_ += block->capacity;
+        return;
+      }
+    }
+    std::free(block);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::array<XmlArena::Block*, kKeptBlocks> blocks_{};
+  std::size_t count_ = 0;
+  std::size_t kept_bytes_ = 0;
+};
+
+BlockCache& block_cache() {
+  // Never destroyed: a document may be freed while the program ends.
+  static BlockCache* const cache = new BlockCache;
+  return *cache;
+}
+
+}  // namespace
+
+XmlArena::~XmlArena() {
+  while (blocks_ != nullptr) {
+    Block* next = blocks_->next;
+    block_cache().give(blocks_);
+    blocks_ = next;
+  }
+}
+
+void* XmlArena::allocate_in_new_block(std::size_t size, std::size_t align) {
+  // Blocks double in size, so a document of any size takes a few of them.
+  const std::size_t wanted = std::max(next_block_, size + align);
+  next_block_ = std::min<std::size_t>(next_block_ * 2, std::size_t{64} << 20);
+  Block* block = block_cache().take(wanted);
+  if (block == nullptr) {
+    void* memory = std::malloc(sizeof(Block) + wanted);
+    if (memory == nullptr) throw std::bad_alloc();
+    block = new (memory) Block{nullptr, wanted};
+  }
+  block->next = blocks_;
+  blocks_ = block;
+  free_ = reinterpret_cast<std::uintptr_t>(block + 1);
+  end_ = free_ + block->capacity;
+  return allocate(size, align);
+}
+
 // A document: its bytes, and the arena that holds its nodes, attribute lists and the texts
 // whose references were replaced. Counted references keep it alive: the root read_xml gives
 // holds one, and so does every copy made from one of its nodes (through source).
 class XmlStore {
  public:
-  // Memory handed out in blocks that are freed together, never one by one.
-  class Arena {
-   public:
-    explicit Arena(std::size_t first_block) : next_block_(first_block) {}
-    Arena(const Arena&) = delete;
-    Arena& operator=(const Arena&) = delete;
-    ~Arena() {
-      while (blocks_ != nullptr) {
-        Block* next = blocks_->next;
-        std::free(blocks_);
-        blocks_ = next;
-      }
-    }
-
-    void* allocate(std::size_t size, std::size_t align) {
-      const std::uintptr_t at = (free_ + (align - 1)) & ~static_cast<std::uintptr_t>(align - 1);
-      if (at + size > end_ || free_ == 0) return allocate_in_new_block(size, align);
-      free_ = at + size;
-      return reinterpret_cast<void*>(at);
-    }
-
-   private:
-    struct alignas(std::max_align_t) Block {
-      Block* next;
-    };
-
-    void* allocate_in_new_block(std::size_t size, std::size_t align) {
-      // Blocks double in size, so a document of any size takes a few of them.
-      const std::size_t capacity = std::max(next_block_, size + align);
-      next_block_ = std::min<std::size_t>(next_block_ * 2, std::size_t{64} << 20);
-      auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + capacity));
-      if (block == nullptr) throw std::bad_alloc();
-      block->next = blocks_;
-      blocks_ = block;
-      free_ = reinterpret_cast<std::uintptr_t>(block + 1);
-      end_ = free_ + capacity;
-      return allocate(size, align);
-    }
-
-    Block* blocks_ = nullptr;
-    std::uintptr_t free_ = 0;
-    std::uintptr_t end_ = 0;
-    std::size_t next_block_;
-  };
-
-  XmlStore(std::string bytes_read, std::size_t first_block)
-      : bytes(std::move(bytes_read)), arena(first_block) {}
+  // A document of the given string, kept as it is.
+  XmlStore(std::string kept, std::size_t first_block)
+      : arena(first_block), kept_bytes_(std::move(kept)), bytes(kept_bytes_) {}
+  // A document of a copy of the bytes, made in the arena.
+  XmlStore(std::string_view copied, std::size_t first_block) : arena(first_block) {
+    if (copied.empty()) return;
+    char* copy = static_cast<char*>(arena.allocate(copied.size(), 1));
+    std::memcpy(copy, copied.data(), copied.size());
+    bytes = {copy, copied.size()};
+  }
+  XmlStore(const XmlStore&) = delete;
+  XmlStore& operator=(const XmlStore&) = delete;
 
   std::atomic<std::size_t> references{1};
   XmlStore* source = nullptr;  // for a copy: the document whose texts its nodes view
-  const std::string bytes;     // the file's bytes; empty for a copy
-  Arena arena;
+  XmlArena arena;
+
+ private:
+  std::string kept_bytes_;
+
+ public:
+  std::string_view bytes = "";  // the file's bytes; empty for a copy
 };
 
 // Makes the nodes of a document: those the reader has collected, and the copies of a tree.
@@ -310,7 +390,7 @@ const char* match_reference(const char* amp, const char* end, char& byte) {
 // hold an "&" at all (the scan that found the end of the text has looked already): without
 // one the text is a view of the document's bytes, else it is written into the arena. A
 // reference is never shorter than what it stands for, so the text's own length is room enough.
-std::string_view decode_text(XmlStore::Arena& arena, const char* begin, const char* end,
+std::string_view decode_text(XmlArena& arena, const char* begin, const char* end,
                              bool has_amp) {
   if (!has_amp) return view(begin, end);
   char* const first = static_cast<char*>(arena.allocate(static_cast<std::size_t>(end - begin), 1));
@@ -883,22 +963,25 @@ void write_quoted(std::ostream& out, std::string_view text) {
   out << '"';
 }
 
-// The arena's first block is the size of the bytes: a catalogue's nodes take about twice
-// that, so two or three blocks hold them.
-XmlNode read_document(std::string bytes) {
-  const std::size_t first_block = std::max<std::size_t>(bytes.size(), 1024);
-  Reader reader(std::make_unique<XmlStore>(std::move(bytes), first_block));
-  return reader.read();
+// The arena's first block: a catalogue's nodes, attribute lists and decoded texts take about
+// one and a half times its bytes, so one block usually holds them all (and the copy of the
+// bytes, when the document makes one).
+std::size_t first_block_for(std::size_t bytes) {
+  return std::max<std::size_t>(bytes + bytes / 4 * 3, 1024);
 }
 
 }  // namespace
 
 XmlNode read_xml(std::string_view bytes) {
-  return read_document(std::string(bytes));
+  const std::size_t first_block = bytes.size() + first_block_for(bytes.size());
+  Reader reader(std::make_unique<XmlStore>(bytes, first_block));
+  return reader.read();
 }
 
 XmlNode read_xml(std::string&& bytes) {
-  return read_document(std::move(bytes));
+  const std::size_t first_block = first_block_for(bytes.size());
+  Reader reader(std::make_unique<XmlStore>(std::move(bytes), first_block));
+  return reader.read();
 }
 
 XmlNode::XmlNode(const XmlNode& other) {
