@@ -13,8 +13,8 @@
 // pugixml leaves that to malloc). To compare the reading alone, run with the C library told
 // to keep its memory:
 //
-//   MALLOC_TRIM_THRESHOLD_=1000000000 MALLOC_MMAP_THRESHOLD_=1000000000 \
-//     build-release/bench/xml_reader_bench
+//   export MALLOC_TRIM_THRESHOLD_=1000000000 MALLOC_MMAP_THRESHOLD_=1000000000
+//   build-release/bench/xml_reader_bench
 
 #include <benchmark/benchmark.h>
 

@@ -31,9 +31,9 @@
 //     dropped wherever they stand (before the first child, between children, after the last).
 //     So `<opis> <![CDATA[x]]> tail</opis>` has the children CDATA "x" and Text " tail".
 //  7. In attribute values and texts, "&amp;", "&lt;", "&gt;", "&apos;" and "&quot;" (letter
-//     case ignored) and numeric references ("&#" and decimal digits, or "&#x" and hexadecimal
-//     digits, then ";") are replaced; a numeric reference gives one byte, the low 8 bits of
-//     its number. Any other "&" stays as written.
+//     case ignored) and numeric references ("&#" and decimal digits, or "&#x", with a small
+//     "x", and hexadecimal digits, then ";") are replaced; a numeric reference gives one byte,
+//     the low 8 bits of its number. Any other "&" stays as written.
 //  8. A CDATA section is a child node whose value is its content byte for byte, nothing
 //     replaced; a comment is a child node whose value is the comment's text.
 //  9. A syntax error stops the reading with an XmlSyntaxError (src/text/errors.hpp): a Polish
@@ -46,7 +46,9 @@
 // arena. The node read_xml returns owns the document; every node below it lives in the arena
 // and is valid as long as the document is. Copying any node gives a tree of its own (a new
 // arena for the nodes, sharing the immutable texts with the source document, which it keeps
-// alive); emptying a child list of the copy leaves the source as it was.
+// alive); emptying a child list of the copy leaves the source as it was. Moving the root
+// takes the document along; moving a node below it copies it. Freed documents leave their
+// arena blocks to the next document read (a few, of 32 MB in all at most).
 
 #include <cstddef>
 #include <cstdint>
