@@ -235,8 +235,7 @@ class XmlTreeWriter {
 
  private:
   static XmlNode* allocate_nodes(XmlStore& store, std::size_t count) {
-    return static_cast<XmlNode*>(
-        store.arena.allocate(count * sizeof(XmlNode), alignof(XmlNode)));
+    return static_cast<XmlNode*>(store.arena.allocate(count * sizeof(XmlNode), alignof(XmlNode)));
   }
 
   static void fill(XmlNode& node, const Draft& draft, XmlStore& store) {
@@ -390,8 +389,7 @@ const char* match_reference(const char* amp, const char* end, char& byte) {
 // hold an "&" at all (the scan that found the end of the text has looked already): without
 // one the text is a view of the document's bytes, else it is written into the arena. A
 // reference is never shorter than what it stands for, so the text's own length is room enough.
-std::string_view decode_text(XmlArena& arena, const char* begin, const char* end,
-                             bool has_amp) {
+std::string_view decode_text(XmlArena& arena, const char* begin, const char* end, bool has_amp) {
   if (!has_amp) return view(begin, end);
   char* const first = static_cast<char*>(arena.allocate(static_cast<std::size_t>(end - begin), 1));
   char* out = first;
@@ -755,8 +753,8 @@ const char* Reader::start_element(const char* p) {
   }
   if (!attributes_.empty()) {
     // One array in the arena for the whole list, of exactly its length.
-    auto* list = static_cast<XmlAttribute*>(store_->arena.allocate(
-        attributes_.size() * sizeof(XmlAttribute), alignof(XmlAttribute)));
+    auto* list = static_cast<XmlAttribute*>(
+        store_->arena.allocate(attributes_.size() * sizeof(XmlAttribute), alignof(XmlAttribute)));
     std::copy(attributes_.begin(), attributes_.end(), list);
     node.attributes = {list, attributes_.size()};
     attributes_.clear();

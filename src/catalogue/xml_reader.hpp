@@ -123,10 +123,18 @@ class XmlNode {
   bool owns_store_ = false;    // true for a node outside the arena that keeps store_ alive
 };
 
-inline XmlNode* XmlNodeList::end() { return first_ + size_; }
-inline const XmlNode* XmlNodeList::end() const { return first_ + size_; }
-inline XmlNode& XmlNodeList::operator[](std::size_t i) { return first_[i]; }
-inline const XmlNode& XmlNodeList::operator[](std::size_t i) const { return first_[i]; }
+inline XmlNode* XmlNodeList::end() {
+  return first_ + size_;
+}
+inline const XmlNode* XmlNodeList::end() const {
+  return first_ + size_;
+}
+inline XmlNode& XmlNodeList::operator[](std::size_t i) {
+  return first_[i];
+}
+inline const XmlNode& XmlNodeList::operator[](std::size_t i) const {
+  return first_[i];
+}
 
 // Elements nested deeper than this (the root is at depth 1) are a syntax error. The reader
 // never recurses, nor does freeing a document; copying a tree recurses at most this deep.
