@@ -3,9 +3,18 @@
 // as a disc mastered on Windows has them). Both sides build the whole tree and destroy it in
 // every iteration (BM_ReadXml, BM_Pugixml); BM_Interleaved runs both in turn and times
 // reading and freeing apart. At the end the ratios (ours / pugixml) are printed; the reader
-// is meant to stay at or below 2.
+// is meant to stay at or below 1, reading and freeing together.
 //
-//   build-xml/bench/xml_reader_bench [--benchmark_repetitions=5]
+//   build-release/bench/xml_reader_bench [--benchmark_repetitions=5]
+//
+// Both sides ask the C library for many megabytes in every iteration, and glibc gives large
+// freed blocks back to the system, so on a busy machine the time of mapping fresh pages can
+// outweigh the reading (our reader keeps the blocks of a freed document for the next one;
+// pugixml leaves that to malloc). To compare the reading alone, run with the C library told
+// to keep its memory:
+//
+//   export MALLOC_TRIM_THRESHOLD_=1000000000 MALLOC_MMAP_THRESHOLD_=1000000000
+//   build-release/bench/xml_reader_bench
 
 #include <benchmark/benchmark.h>
 
@@ -161,10 +170,9 @@ BENCHMARK(BM_Pugixml)->Unit(benchmark::kMillisecond);
 
 // Both readers in turn in every iteration, so that a busy machine slows both alike, with
 // reading and freeing timed apart in the thread's processor time (a busy machine's waits are
-// left out); the counters give the fastest time of each part. pugixml
-// keeps its strings inside its copy of the buffer and frees its nodes in pages, so freeing its
-// document costs next to nothing, while our tree frees each of its strings and vectors (some
-// 106,000 heap blocks here); both ratios are reported.
+// left out); the counters give the fastest time of each part. Both keep their texts in their
+// copy of the buffer and their nodes in a few large blocks, so freeing either document costs
+// next to nothing; both ratios are reported.
 // The processor time of the calling thread, in milliseconds.
 double thread_ms() {
   timespec now{};
@@ -230,7 +238,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (counters_.count("ratio_read") != 0) {
       std::printf(
           "interleaved, fastest: read_xml %.2f ms + %.2f ms to free, pugixml %.2f ms + %.2f ms"
-          " to free; ratio ours/pugixml %.2f reading, %.2f reading and freeing (limit 2.00)\n",
+          " to free; ratio ours/pugixml %.2f reading, %.2f reading and freeing (limit 1.00)\n",
           counters_["read_ms"], counters_["free_ms"], counters_["pugi_ms"],
           counters_["pugi_free_ms"], counters_["ratio_read"], counters_["ratio_all"]);
     }

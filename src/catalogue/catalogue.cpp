@@ -89,8 +89,8 @@ std::string join(const std::string& root, std::string_view relative) {
 
 void read_cd(CatalogueHost& host, XmlNode& node) {
   for (const XmlAttribute& attribute : node.attributes) {
-    if (attribute.name == "wydanie") host.set_issue_label(attribute.value);
-    if (attribute.name == "nazwa") host.set_caption(attribute.value);
+    if (attribute.name == "wydanie") host.set_issue_label(std::string(attribute.value));
+    if (attribute.name == "nazwa") host.set_caption(std::string(attribute.value));
   }
 }
 
@@ -162,8 +162,8 @@ void read_opis(CatalogueHost& host, XmlNode& node) {
 void read_screenshot(CatalogueHost& host, XmlNode& node) {
   element& program = last_program(host, node);
   const std::string file =
-      join(host.disc().cd_root(), program.sciezka + "\\" + node.value);
-  if (host.disc().file_exists(file)) program.screenshots.push_back(node.value);
+      join(host.disc().cd_root(), program.sciezka + "\\" + std::string(node.value));
+  if (host.disc().file_exists(file)) program.screenshots.emplace_back(node.value);
 }
 
 using TextField = std::string element::*;

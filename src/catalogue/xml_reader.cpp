@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,10 +25,262 @@
 // How the reader keeps its speed (see bench/xml_reader_bench.cpp): it never recurses; bytes
 // are scanned sixteen at a time where runs can be long; every byte is looked at once for line
 // breaks, by the scanner that passes it, so the line and column of a node cost nothing extra;
-// the children of an element are collected in one scratch list and moved into a vector of
-// exactly their number when the element ends; strings are built once, at their final size.
+// the children of an element are collected in one scratch list and written into the
+// document's arena, as one array of exactly their number, when the element ends; attribute
+// lists go the same way; a name or text is a view of the document's bytes unless references
+// in it had to be replaced, and only then is it written (into the arena, once). Freeing a
+// document frees a handful of arena blocks, whatever the number of its nodes.
 
 namespace cdmenu::catalogue {
+
+// Memory handed out in blocks that are freed together, never one by one.
+class XmlArena {
+ public:
+  explicit XmlArena(std::size_t first_block) : next_block_(first_block) {}
+  XmlArena(const XmlArena&) = delete;
+  XmlArena& operator=(const XmlArena&) = delete;
+  ~XmlArena();
+
+  void* allocate(std::size_t size, std::size_t align) {
+    const std::uintptr_t at = (free_ + (align - 1)) & ~static_cast<std::uintptr_t>(align - 1);
+    if (free_ == 0 || at + size > end_) return allocate_in_new_block(size, align);
+    free_ = at + size;
+    return reinterpret_cast<void*>(at);
+  }
+
+  struct alignas(std::max_align_t) Block {
+    Block* next = nullptr;
+    std::size_t capacity = 0;  // the bytes after the header
+  };
+
+ private:
+  void* allocate_in_new_block(std::size_t size, std::size_t align);
+
+  Block* blocks_ = nullptr;
+  std::uintptr_t free_ = 0;
+  std::uintptr_t end_ = 0;
+  std::size_t next_block_;
+};
+
+namespace {
+
+// The blocks of freed documents, kept for the next document: reading catalogue after
+// catalogue (as the archive search does) then takes memory that is mapped already instead of
+// asking the system for fresh pages and waiting for each of them to be mapped on first use.
+// A few blocks of at most kKeptBytes in all are kept; others are freed.
+class BlockCache {
+ public:
+  static constexpr std::size_t kKeptBlocks = 8;
+  static constexpr std::size_t kKeptBytes = std::size_t{32} << 20;
+
+  // The smallest kept block of at least the capacity, or nullptr.
+  XmlArena::Block* take(std::size_t capacity) {
+    const std::lock_guard lock(mutex_);
+    std::size_t best = count_;
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (blocks_[i]->capacity >= capacity &&
+          (best == count_ || blocks_[i]->capacity < blocks_[best]->capacity)) {
+        best = i;
+      }
+    }
+    if (best == count_) return nullptr;
+    XmlArena::Block* block = blocks_[best];
+    blocks_[best] = blocks_[--count_];
+    kept_bytes_ -= block->capacity;
+    return block;
+  }
+
+  void give(XmlArena::Block* block) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (count_ < kKeptBlocks && kept_bytes_ + block->capacity <= kKeptBytes) {
+        blocks_[count_++] = block;
+        kept_bytes_ += block->capacity;
+        return;
+      }
+    }
+    std::free(block);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::array<XmlArena::Block*, kKeptBlocks> blocks_{};
+  std::size_t count_ = 0;
+  std::size_t kept_bytes_ = 0;
+};
+
+BlockCache& block_cache() {
+  // Never destroyed: a document may be freed while the program ends.
+  static BlockCache* const cache = new BlockCache;
+  return *cache;
+}
+
+}  // namespace
+
+XmlArena::~XmlArena() {
+  while (blocks_ != nullptr) {
+    Block* next = blocks_->next;
+    block_cache().give(blocks_);
+    blocks_ = next;
+  }
+}
+
+void* XmlArena::allocate_in_new_block(std::size_t size, std::size_t align) {
+  // Blocks double in size, so a document of any size takes a few of them.
+  const std::size_t wanted = std::max(next_block_, size + align);
+  next_block_ = std::min<std::size_t>(next_block_ * 2, std::size_t{64} << 20);
+  Block* block = block_cache().take(wanted);
+  if (block == nullptr) {
+    void* memory = std::malloc(sizeof(Block) + wanted);
+    if (memory == nullptr) throw std::bad_alloc();
+    block = new (memory) Block{nullptr, wanted};
+  }
+  block->next = blocks_;
+  blocks_ = block;
+  free_ = reinterpret_cast<std::uintptr_t>(block + 1);
+  end_ = free_ + block->capacity;
+  return allocate(size, align);
+}
+
+// A document: its bytes, and the arena that holds its nodes, attribute lists and the texts
+// whose references were replaced. Counted references keep it alive: the root read_xml gives
+// holds one, and so does every copy made from one of its nodes (through source).
+class XmlStore {
+ public:
+  // A document of the given string, kept as it is.
+  XmlStore(std::string kept, std::size_t first_block)
+      : arena(first_block), kept_bytes_(std::move(kept)), bytes(kept_bytes_) {}
+  // A document of a copy of the bytes, made in the arena.
+  XmlStore(std::string_view copied, std::size_t first_block) : arena(first_block) {
+    if (copied.empty()) return;
+    char* copy = static_cast<char*>(arena.allocate(copied.size(), 1));
+    std::memcpy(copy, copied.data(), copied.size());
+    bytes = {copy, copied.size()};
+  }
+  XmlStore(const XmlStore&) = delete;
+  XmlStore& operator=(const XmlStore&) = delete;
+
+  std::atomic<std::size_t> references{1};
+  XmlStore* source = nullptr;  // for a copy: the document whose texts its nodes view
+  XmlArena arena;
+
+ private:
+  std::string kept_bytes_;
+
+ public:
+  std::string_view bytes = "";  // the file's bytes; empty for a copy
+};
+
+// Makes the nodes of a document: those the reader has collected, and the copies of a tree.
+class XmlTreeWriter {
+ public:
+  // A node as the reader collects it, before its place in the arena is known.
+  struct Draft {
+    XmlNodeKind kind = XmlNodeKind::Element;
+    int line = 0;
+    int column = 0;
+    std::string_view name;
+    std::string_view value;
+    std::span<const XmlAttribute> attributes;
+    XmlNode* children = nullptr;
+    std::uint32_t child_count = 0;
+  };
+
+  // The drafts as one array of nodes in the store's arena.
+  static XmlNode* write_nodes(XmlStore& store, const Draft* drafts, std::size_t count) {
+    XmlNode* const nodes = allocate_nodes(store, count);
+    for (std::size_t i = 0; i < count; ++i) fill(*new (nodes + i) XmlNode, drafts[i], store);
+    return nodes;
+  }
+
+  // The root element: outside the arena, holding the document's reference.
+  static XmlNode write_root(std::unique_ptr<XmlStore> store, const Draft& draft) {
+    XmlNode root;
+    fill(root, draft, *store);
+    root.store_ = store.release();
+    root.owns_store_ = true;
+    return root;
+  }
+
+  // A copy of node and everything below it with the nodes in a new document of their own;
+  // the texts and attribute lists, which never change, stay in node's document, and the new
+  // one keeps that alive.
+  static void copy_tree(XmlNode& copy, const XmlNode& node) {
+    copy_fields(copy, node);
+    if (node.store_ == nullptr) {  // a node made by hand, not read
+      copy.children = node.children;
+      return;
+    }
+    const std::size_t below = count_below(node.children);
+    auto store = std::make_unique<XmlStore>(std::string(), below * sizeof(XmlNode) + 64);
+    copy.children = copy_list(node.children, *store);
+    store->source = node.store_;
+    acquire(node.store_);
+    copy.store_ = store.release();
+    copy.owns_store_ = true;
+  }
+
+  static void acquire(XmlStore* store) {
+    store->references.fetch_add(1, std::memory_order_relaxed);
+  }
+
+  // Drops one reference; a document whose last reference goes is freed, and with it its
+  // reference to its source (a loop, not a recursion, whatever the chain of copies).
+  static void release(XmlStore* store) {
+    while (store != nullptr && store->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      XmlStore* source = store->source;
+      delete store;
+      store = source;
+    }
+  }
+
+ private:
+  static XmlNode* allocate_nodes(XmlStore& store, std::size_t count) {
+    return static_cast<XmlNode*>(store.arena.allocate(count * sizeof(XmlNode), alignof(XmlNode)));
+  }
+
+  static void fill(XmlNode& node, const Draft& draft, XmlStore& store) {
+    node.kind = draft.kind;
+    node.name = draft.name;
+    node.value = draft.value;
+    node.attributes = draft.attributes;
+    node.children.first_ = draft.children;
+    node.children.size_ = draft.child_count;
+    node.line = draft.line;
+    node.column = draft.column;
+    node.store_ = &store;
+  }
+
+  static void copy_fields(XmlNode& copy, const XmlNode& node) {
+    copy.kind = node.kind;
+    copy.name = node.name;
+    copy.value = node.value;
+    copy.attributes = node.attributes;
+    copy.line = node.line;
+    copy.column = node.column;
+  }
+
+  static std::size_t count_below(const XmlNodeList& list) {
+    std::size_t count = list.size();
+    for (const XmlNode& node : list) count += count_below(node.children);
+    return count;
+  }
+
+  static XmlNodeList copy_list(const XmlNodeList& list, XmlStore& store) {
+    XmlNodeList copy;
+    if (list.empty()) return copy;
+    XmlNode* const nodes = allocate_nodes(store, list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      XmlNode& node = *new (nodes + i) XmlNode;
+      copy_fields(node, list[i]);
+      node.children = copy_list(list[i].children, store);
+      node.store_ = &store;
+    }
+    copy.first_ = nodes;
+    copy.size_ = list.size_;
+    return copy;
+  }
+};
 
 namespace {
 
@@ -61,16 +318,8 @@ bool starts_with(const char* p, const char* end, std::string_view prefix) {
          std::memcmp(p, prefix.data(), prefix.size()) == 0;
 }
 
-// Sets an empty string to begin..end with one copy: in its own buffer when the bytes fit
-// there, else in one allocation of their size (assign() would round the size up, and
-// moving a short string copies it a second time).
-inline void set_bytes(std::string& out, const char* begin, const char* end) {
-  const auto n = static_cast<std::size_t>(end - begin);
-  if (n <= out.capacity()) {
-    out.append(begin, n);
-  } else {
-    out = std::string(begin, end);
-  }
+inline std::string_view view(const char* begin, const char* end) {
+  return {begin, static_cast<std::size_t>(end - begin)};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -142,29 +391,30 @@ const char* match_reference(const char* amp, const char* end, char& byte) {
   return semicolon + 1;
 }
 
-// Sets an empty string to begin..end with the references replaced. has_amp tells whether
-// the bytes hold an "&" at all (the scan that found the end of the text has looked already).
-void set_text(std::string& out, const char* begin, const char* end, bool has_amp) {
-  if (!has_amp) {
-    set_bytes(out, begin, end);
-    return;
-  }
-  out.reserve(static_cast<std::size_t>(end - begin));
+// The text begin..end with the references replaced (rule 7). has_amp tells whether the bytes
+// hold an "&" at all (the scan that found the end of the text has looked already): without
+// one the text is a view of the document's bytes, else it is written into the arena. A
+// reference is never shorter than what it stands for, so the text's own length is room enough.
+std::string_view decode_text(XmlArena& arena, const char* begin, const char* end, bool has_amp) {
+  if (!has_amp) return view(begin, end);
+  char* const first = static_cast<char*>(arena.allocate(static_cast<std::size_t>(end - begin), 1));
+  char* out = first;
   const auto find_amp = [&end](const char* from) {
     return static_cast<const char*>(std::memchr(from, '&', static_cast<std::size_t>(end - from)));
   };
   for (const char* amp = find_amp(begin); amp != nullptr; amp = find_amp(begin)) {
-    out.append(begin, amp);
+    out = std::copy(begin, amp, out);
     char byte = 0;
     if (const char* after = match_reference(amp, end, byte)) {
-      out.push_back(byte);
+      *out++ = byte;
       begin = after;
     } else {
-      out.push_back('&');
+      *out++ = '&';
       begin = amp + 1;
     }
   }
-  out.append(begin, end);
+  out = std::copy(begin, end, out);
+  return {first, static_cast<std::size_t>(out - first)};
 }
 
 // Rule 4: the end of an element name at or after p (white space, "/", ">" or end); local is
@@ -239,11 +489,16 @@ const char* first_content_after_root(const char* p, const char* end) {
 
 class Reader {
  public:
-  explicit Reader(std::string_view bytes)
-      : begin_(bytes.data()), end_(bytes.data() + bytes.size()), line_start_(begin_) {}
+  explicit Reader(std::unique_ptr<XmlStore> store)
+      : store_(std::move(store)),
+        begin_(store_->bytes.data()),
+        end_(begin_ + store_->bytes.size()),
+        line_start_(begin_) {}
 
   XmlNode read();
-  // Where the root's end tag (or its "/>") ends; set by read().
+  // The bytes read, and where the root's end tag (or its "/>") ends; set by read().
+  const char* begin() const { return begin_; }
+  const char* end() const { return end_; }
   const char* after_root() const { return after_root_; }
 
  private:
@@ -318,7 +573,12 @@ class Reader {
   const char* read_attribute(const char* p);
   void place_text(Open& open);
   void finish(Open& open);
+  // The root's end tag (or the "/>" of an empty root) ends before after_root: the tree is
+  // complete, and the root takes the document with it.
+  XmlNode finish_document(const char* after_root);
 
+  std::unique_ptr<XmlStore> store_;  // the document being read; the root takes it at the end
+  const char* after_root_ = nullptr;
   const char* begin_;
   const char* end_;
   int line_ = 1;
@@ -328,9 +588,8 @@ class Reader {
   // Every open element, each followed by its completed children in document order. When an
   // element ends, the nodes after it become its children and it is a completed child of its
   // parent where it stands. The root is the first.
-  std::vector<XmlNode> nodes_;
+  std::vector<XmlTreeWriter::Draft> nodes_;
   std::vector<XmlAttribute> attributes_;  // the attributes of the start tag being read
-  const char* after_root_ = nullptr;
 };
 
 void Reader::fail(const char* at, std::string_view fault_utf8, std::string_view name,
@@ -488,14 +747,14 @@ const char* Reader::find_root() {
 
 const char* Reader::start_element(const char* p) {
   const std::size_t index = nodes_.size();
-  XmlNode& node = nodes_.emplace_back();  // stays in place until the tag is read
+  XmlTreeWriter::Draft& node = nodes_.emplace_back();  // stays in place until the tag is read
   place(node.line, node.column, p);
   const char* name = p + 1;
   const char* local = nullptr;
   const char* q = scan_name(name, end_, local);
   if (q == end_) fail(end_, kUnexpectedEnd);
   if (local == q) fail(name, kNoElementName);
-  set_bytes(node.name, local, q);
+  node.name = view(local, q);
   const std::string_view written_name(name, static_cast<std::size_t>(q - name));
 
   bool empty = false;
@@ -518,8 +777,11 @@ const char* Reader::start_element(const char* p) {
     q = read_attribute(q);
   }
   if (!attributes_.empty()) {
-    node.attributes.assign(std::make_move_iterator(attributes_.begin()),
-                           std::make_move_iterator(attributes_.end()));
+    // One array in the arena for the whole list, of exactly its length.
+    auto* list = static_cast<XmlAttribute*>(
+        store_->arena.allocate(attributes_.size() * sizeof(XmlAttribute), alignof(XmlAttribute)));
+    std::copy(attributes_.begin(), attributes_.end(), list);
+    node.attributes = {list, attributes_.size()};
     attributes_.clear();
   }
   if (!empty) {
@@ -541,7 +803,7 @@ const char* Reader::read_attribute(const char* p) {
     if (*q == ':') local = q + 1;
   }
   if (local == q) fail(p, kNoAttributeName);
-  set_bytes(attribute.name, local, q);
+  attribute.name = view(local, q);
   q = skip_space(q);
   if (q == end_) fail(end_, kUnexpectedEnd);
   if (*q != '=') {
@@ -557,7 +819,7 @@ const char* Reader::read_attribute(const char* p) {
   bool has_amp = false;
   const char* value_end = scan_text(value, quote, has_amp);
   if (value_end == end_) fail(end_, kUnexpectedEnd);
-  set_text(attribute.value, value, value_end, has_amp);
+  attribute.value = decode_text(store_->arena, value, value_end, has_amp);
   return value_end + 1;
 }
 
@@ -570,11 +832,11 @@ const char* Reader::read_attribute(const char* p) {
 void Reader::place_text(Open& open) {
   if (open.text == nullptr) return;
   if (!open.text_is_space) {
-    XmlNode& text = nodes_.emplace_back();
+    XmlTreeWriter::Draft& text = nodes_.emplace_back();
     text.kind = XmlNodeKind::Text;
     text.line = open.text_line;
     text.column = open.text_column;
-    set_text(text.value, open.text, open.text_end, open.text_has_amp);
+    text.value = decode_text(store_->arena, open.text, open.text_end, open.text_has_amp);
   }
   open.text = nullptr;
 }
@@ -584,15 +846,23 @@ void Reader::finish(Open& open) {
   if (!open.has_items) {
     // No child node: a single run of text, even white space only, is the value (rule 6).
     if (open.text != nullptr) {
-      set_text(nodes_[open.node].value, open.text, open.text_end, open.text_has_amp);
+      nodes_[open.node].value =
+          decode_text(store_->arena, open.text, open.text_end, open.text_has_amp);
     }
     return;
   }
   place_text(open);
-  const auto first = nodes_.begin() + static_cast<std::ptrdiff_t>(open.node + 1);
-  nodes_[open.node].children.assign(std::make_move_iterator(first),
-                                    std::make_move_iterator(nodes_.end()));
-  nodes_.erase(first, nodes_.end());
+  const std::size_t first = open.node + 1;
+  const std::size_t count = nodes_.size() - first;
+  XmlTreeWriter::Draft& element = nodes_[open.node];
+  element.children = XmlTreeWriter::write_nodes(*store_, nodes_.data() + first, count);
+  element.child_count = static_cast<std::uint32_t>(count);
+  nodes_.resize(first);
+}
+
+XmlNode Reader::finish_document(const char* after_root) {
+  after_root_ = after_root;  // rule 3: nothing after the root is read
+  return XmlTreeWriter::write_root(std::move(store_), nodes_.front());
 }
 
 XmlNode Reader::read() {
@@ -601,10 +871,7 @@ XmlNode Reader::read() {
   open_.reserve(64);
   nodes_.reserve(256);
   p = start_element(p);
-  if (open_.empty()) {
-    after_root_ = p;
-    return std::move(nodes_.front());  // rule 3: nothing after it is read
-  }
+  if (open_.empty()) return finish_document(p);
 
   for (;;) {
     Open& open = open_.back();
@@ -634,7 +901,7 @@ XmlNode Reader::read() {
         if (*q != '>') fail(q, kBadEndTagChar);
         // Rule 4: the end tag repeats the start tag's name, letter case ignored (both without
         // their prefixes).
-        const std::string& start_name = nodes_[open.node].name;
+        const std::string_view start_name = nodes_[open.node].name;
         if (end_name != start_name && !text::equal_ci(end_name, start_name)) {
           fail(p, kNoEndTag, open.written_name, ">");
         }
@@ -642,10 +909,7 @@ XmlNode Reader::read() {
       p = q + 1;
       finish(open);
       open_.pop_back();
-      if (open_.empty()) {
-        after_root_ = p;
-        return std::move(nodes_.front());  // rule 3
-      }
+      if (open_.empty()) return finish_document(p);
       continue;
     }
 
@@ -663,12 +927,12 @@ XmlNode Reader::read() {
       }
       place_text(open);
       open.has_items = true;
-      XmlNode& child = nodes_.emplace_back();
+      XmlTreeWriter::Draft& child = nodes_.emplace_back();
       child.kind = kind;
       place(child.line, child.column, start);
       const char* content = p + (kind == XmlNodeKind::CData ? 9 : 4);
       const char* content_end = scan_section(content, terminator);
-      set_bytes(child.value, content, content_end);
+      child.value = view(content, content_end);
       p = content_end + 3;
       continue;
     }
@@ -722,19 +986,35 @@ void write_quoted(std::ostream& out, std::string_view text) {
   out << '"';
 }
 
+// The arena's first block: a catalogue's nodes, attribute lists and decoded texts take about
+// one and a half times its bytes, so one block usually holds them all (and the copy of the
+// bytes, when the document makes one).
+std::size_t first_block_for(std::size_t bytes) {
+  return std::max<std::size_t>(bytes + bytes / 4 * 3, 1024);
+}
+
 }  // namespace
 
 XmlNode read_xml(std::string_view bytes) {
-  Reader reader(bytes);
+  const std::size_t first_block = bytes.size() + first_block_for(bytes.size());
+  Reader reader(std::make_unique<XmlStore>(bytes, first_block));
+  return reader.read();
+}
+
+XmlNode read_xml(std::string&& bytes) {
+  const std::size_t first_block = first_block_for(bytes.size());
+  Reader reader(std::make_unique<XmlStore>(std::move(bytes), first_block));
   return reader.read();
 }
 
 XmlDocument read_xml_document(std::string_view bytes) {
-  Reader reader(bytes);
+  const std::size_t first_block = bytes.size() + first_block_for(bytes.size());
+  Reader reader(std::make_unique<XmlStore>(bytes, first_block));
   XmlDocument document;
   document.root = reader.read();
-  const char* const begin = bytes.data();
-  const char* const end = begin + bytes.size();
+  // The root holds the document's bytes, so the reader's view of them is still valid.
+  const char* const begin = reader.begin();
+  const char* const end = reader.end();
   const char* trailing = first_content_after_root(reader.after_root(), end);
   if (trailing != end) {
     document.trailing_line = 1;
@@ -756,6 +1036,48 @@ char numeric_reference_byte(std::uint32_t number) {
   if (number <= 0xFF) return static_cast<char>(number);
   const std::optional<unsigned char> byte = text::from_unicode(static_cast<char32_t>(number));
   return byte ? static_cast<char>(*byte) : '?';
+}
+
+XmlNode::XmlNode(const XmlNode& other) {
+  XmlTreeWriter::copy_tree(*this, other);
+}
+
+// Moving the root takes its document along; a node below the root belongs to its document's
+// arena, so moving it out makes a copy, which cannot dangle.
+XmlNode::XmlNode(XmlNode&& other) {
+  if (!other.owns_store_) {
+    XmlTreeWriter::copy_tree(*this, other);
+    return;
+  }
+  swap(other);
+}
+
+XmlNode& XmlNode::operator=(const XmlNode& other) {
+  XmlNode copy(other);
+  swap(copy);
+  return *this;
+}
+
+XmlNode& XmlNode::operator=(XmlNode&& other) {
+  XmlNode taken(std::move(other));
+  swap(taken);
+  return *this;
+}
+
+XmlNode::~XmlNode() {
+  if (owns_store_) XmlTreeWriter::release(store_);
+}
+
+void XmlNode::swap(XmlNode& other) noexcept {
+  std::swap(kind, other.kind);
+  std::swap(name, other.name);
+  std::swap(value, other.value);
+  std::swap(attributes, other.attributes);
+  std::swap(children, other.children);
+  std::swap(line, other.line);
+  std::swap(column, other.column);
+  std::swap(store_, other.store_);
+  std::swap(owns_store_, other.owns_store_);
 }
 
 std::ostream& operator<<(std::ostream& out, XmlNodeKind kind) {

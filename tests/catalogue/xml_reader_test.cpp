@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -616,6 +617,115 @@ TEST(XmlReader, ReportsContentAfterTheRoot) {
     EXPECT_EQ(document.trailing_column, c.column) << c.document;
     EXPECT_EQ(document.root.name, "cd") << c.document;
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// Who owns what: the root owns its document; nodes and texts live as long as it does, and a
+// node taken out of a tree (copied or moved) is a tree of its own.
+
+constexpr std::string_view kOwned =
+    "<cd n='&amp;a'><grupa><program>x&lt;y</program><!--c--></grupa><grupa>t</grupa></cd>";
+constexpr std::string_view kOwnedTree =
+    R"(cd(n="&a"){grupa{program="x<y", comment"c"}, grupa="t"})";
+
+// Reads and frees documents small and large, so that memory freed documents left behind is
+// written over before anything still pointing there is looked at.
+void overwrite_freed_memory() {
+  for (const std::size_t count : {1u, 1u, 3u, 20u, 200u}) {
+    std::string junk = "<j>";
+    for (std::size_t k = 0; k < count; ++k) junk += "<q z='&#90;&#90;'>&#90;&#90;&#90;</q>";
+    junk += "</j>";
+    EXPECT_EQ(read_xml(junk).children.size(), count);
+  }
+}
+
+struct Taking {
+  const char* what;
+  XmlNode (*take)(XmlNode& root);
+  std::string_view tree;
+};
+
+std::ostream& operator<<(std::ostream& out, const Taking& t) {
+  return out << t.what;
+}
+
+class NodeTakenOut : public testing::TestWithParam<Taking> {};
+
+TEST_P(NodeTakenOut, OutlivesTheRootItCameFrom) {
+  std::optional<XmlNode> root(read_xml(kOwned));
+  const XmlNode taken = GetParam().take(*root);
+  root.reset();
+  overwrite_freed_memory();
+  EXPECT_EQ(render(taken), GetParam().tree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ownership, NodeTakenOut,
+    testing::Values(
+        Taking{"the root moved", [](XmlNode& root) { return XmlNode(std::move(root)); },
+               kOwnedTree},
+        Taking{"the root copied", [](XmlNode& root) { return XmlNode(root); }, kOwnedTree},
+        Taking{"a child copied", [](XmlNode& root) { return XmlNode(root.children[0]); },
+               R"(grupa{program="x<y", comment"c"})"},
+        Taking{"a child moved", [](XmlNode& root) { return XmlNode(std::move(root.children[0])); },
+               R"(grupa{program="x<y", comment"c"})"},
+        Taking{"a copy of a copy", [](XmlNode& root) { return XmlNode(XmlNode(root).children[1]); },
+               R"(grupa="t")"},
+        Taking{"assigned over a tree of another document",
+               [](XmlNode& root) {
+                 XmlNode other = read_xml("<other><a/></other>");
+                 other = root.children[0].children[0];
+                 return other;
+               },
+               R"(program="x<y")"}));
+
+TEST(XmlReader, ACopysChildListsAreItsOwn) {
+  XmlNode root = read_xml(kOwned);
+  XmlNode copy = root;
+  copy.children[0].children.clear();  // as the catalogue walk empties `opis`
+  EXPECT_EQ(render(root), kOwnedTree);
+  EXPECT_EQ(render(copy), R"(cd(n="&a"){grupa="", grupa="t"})");
+  root.children.clear();
+  EXPECT_EQ(render(copy), R"(cd(n="&a"){grupa="", grupa="t"})");
+}
+
+// The tree views the document's own bytes, never the caller's: whatever becomes of the
+// string read, short (kept inside the string object itself) or long.
+TEST(XmlReader, TextsStayWhenTheBytesReadAreGone) {
+  const std::string long_text(100, 'w');
+  for (const std::string& text : {std::string("ab"), long_text}) {
+    SCOPED_TRACE(text.size());
+    const std::string xml = "<p a='" + text + "'>" + text + "</p>";
+    const std::string tree = "p(a=\"" + text + "\")=\"" + text + "\"";
+    std::string given = xml;
+    const XmlNode moved_in = read_xml(std::move(given));
+    given.assign(xml.size(), '#');
+    std::string viewed = xml;
+    const XmlNode copied = read_xml(std::string_view(viewed));
+    viewed.assign(xml.size(), '#');
+    overwrite_freed_memory();
+    EXPECT_EQ(render(moved_in), tree);
+    EXPECT_EQ(render(copied), tree);
+  }
+}
+
+TEST(XmlReader, DocumentsReadInTurnKeepTheirOwnTrees) {
+  // Each document takes memory another one left; those still alive keep theirs.
+  std::vector<XmlNode> alive;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 40; ++i) {
+    std::string xml = "<cd i='" + std::to_string(i) + "'>";
+    for (int k = 0; k < i * 37 % 300; ++k) xml += "<p>&#" + std::to_string(65 + k % 26) + ";</p>";
+    xml += "</cd>";
+    XmlNode root = read_xml(xml);
+    if (i % 3 == 0) {
+      expected.push_back(render(root));
+      alive.push_back(std::move(root));
+    }
+  }
+  overwrite_freed_memory();
+  ASSERT_EQ(alive.size(), expected.size());
+  for (std::size_t i = 0; i < alive.size(); ++i) EXPECT_EQ(render(alive[i]), expected[i]);
 }
 
 }  // namespace

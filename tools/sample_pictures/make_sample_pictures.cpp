@@ -296,7 +296,7 @@ void collect(const cdmenu::catalogue::XmlNode& node, std::vector<Program>& progr
       if (a.name == "hit") programs.back().hit = a.value != "0";
     }
   } else if (node.kind == XmlNodeKind::Element && node.name == "screenshot" && !programs.empty()) {
-    programs.back().screenshots.push_back(node.value);
+    programs.back().screenshots.emplace_back(node.value);
   }
   for (const auto& child : node.children) collect(child, programs);
 }

@@ -191,7 +191,7 @@ class CatalogueWalk {
     std::map<std::string, int> seen;
     for (const XmlAttribute& a : node.attributes) {
       const bool is_known = std::find(known.begin(), known.end(), a.name) != known.end();
-      if (is_known && ++seen[a.name] == 2) {
+      if (is_known && ++seen[std::string(a.name)] == 2) {
         error(place_of(a),
               "atrybut " + shown(a.name) + " powtórzony w " + element_name(node.name) +
                   ": menu czyta oba po kolei i zostaje ostatni",
@@ -268,7 +268,7 @@ class CatalogueWalk {
           "zapisz kolor jako liczbę: $BBGGRR szesnastkowo (niebieski, zielony, "
           "czerwony) albo dziesiętnie";
       if (kolor.value.size() == 7 && kolor.value.front() == '#') {
-        const std::string& v = kolor.value;
+        const std::string v(kolor.value);
         fix = "kolor HTML " + v + " zapisz jako $" + v.substr(5, 2) + v.substr(3, 2) +
               v.substr(1, 2) + " (kolejność niebieski, zielony, czerwony)";
       }
@@ -449,8 +449,8 @@ class CatalogueWalk {
               " ma spacje lub końce wiersza na początku albo "
               "końcu: " +
               std::string(consequence),
-          "zapisz wartość tuż przy znacznikach, bez spacji: <" + node.name + ">" +
-              shown(trimmed(node.value)) + "</" + node.name + ">");
+          "zapisz wartość tuż przy znacznikach, bez spacji: <" + std::string(node.name) + ">" +
+              shown(trimmed(node.value)) + "</" + std::string(node.name) + ">");
   }
 
   void check_plain_detail(const XmlNode& node, Ancestry ancestry) {
@@ -465,7 +465,7 @@ class CatalogueWalk {
   }
 
   void check_installer(const XmlNode& node) {
-    const std::string& exe = node.value;
+    const std::string exe(node.value);
     const Place place = place_of(node);
     if (has_wildcards(exe)) {
       const auto size = context_.disc.first_match_size(exe);
@@ -604,7 +604,7 @@ class CatalogueWalk {
 
   void check_internet(const XmlNode& node, Ancestry ancestry) {
     if (!check_owner(node, ancestry) || !check_plain_value(node)) return;
-    const std::string& address = node.value;
+    const std::string address(node.value);
     if (address.empty()) return;
     const bool has_scheme =
         address.find("://") != std::string::npos || text::equal_ci(address.substr(0, 7), "mailto:");
