@@ -5,12 +5,49 @@
 
 #include "pages/archive_pages.hpp"
 #include "text/errors.hpp"
+#include "text/messages.hpp"
 #include "text/numbers.hpp"
 
 namespace cdmenu::search {
 namespace {
 
 // ---- the search ----------------------------------------------------------------------------
+
+// The model as a catalogue load sees it, with the messages of the loads kept back: an index
+// may name hundreds of missing catalogues, and one search shows them in one message, after
+// the loads.
+class CollectingHost : public catalogue::CatalogueHost {
+ public:
+  explicit CollectingHost(catalogue::CatalogueHost& model) : model_(model) {}
+  CollectingHost(const CollectingHost&) = delete;
+  CollectingHost& operator=(const CollectingHost&) = delete;
+
+  // Shows what was kept back, as one message.
+  void show_kept() {
+    if (kept_.empty()) return;
+    model_.show_message(messages::collected(kept_));
+    kept_.clear();
+  }
+
+  const platform::DiscFs& disc() const override { return model_.disc(); }
+  std::vector<catalogue::kategoria>& categories() override { return model_.categories(); }
+  void set_issue_label(const std::string& label) override { model_.set_issue_label(label); }
+  void set_caption(const std::string& caption) override { model_.set_caption(caption); }
+  void reset_selection() override { model_.reset_selection(); }
+  void show_message(const std::string& text) override { kept_.push_back(text); }
+  int name_width(std::string_view name) override { return model_.name_width(name); }
+  int list_panel_width() const override { return model_.list_panel_width(); }
+  int row_unit() const override { return model_.row_unit(); }
+  void clear_category_pictures() override { model_.clear_category_pictures(); }
+  void compose_category_pictures(const catalogue::kategoria& category,
+                                 std::string_view label) override {
+    model_.compose_category_pictures(category, label);
+  }
+
+ private:
+  catalogue::CatalogueHost& model_;
+  std::vector<std::string> kept_;
+};
 
 // The search's hit text has hits exactly when it holds a heading; the no-hit text has none.
 bool has_hits(std::string_view hit_text) {
@@ -27,30 +64,30 @@ std::optional<std::string> licence_of(const ArchiveSearchHost& host, std::int32_
 }
 
 // The hit text of one issue, or nothing when its catalogue is missing.
-std::optional<std::string> search_issue(ArchiveSearchHost& host, std::int32_t issue,
-                                        SearchQuery query) {
+std::optional<std::string> search_issue(ArchiveSearchHost& host, CollectingHost& model,
+                                        std::int32_t issue, SearchQuery query) {
   host.set_archive_issue(issue);
   const std::string& line = host.archive_index()[static_cast<std::size_t>(issue)];
-  catalogue::CatalogueHost& model = host.catalogue_host();
   if (!catalogue::load_catalogue(model, pages::archive_catalogue_file(line))) return std::nullopt;
   query.links = LinkForm::Archive{issue};
   return search_catalogue(host.holder(), model.disc(), model.categories(), query);
 }
 
-std::string search_one_issue(ArchiveSearchHost& host, std::int32_t issue,
+std::string search_one_issue(ArchiveSearchHost& host, CollectingHost& model, std::int32_t issue,
                              const SearchQuery& query) {
-  const auto hits = search_issue(host, issue, query);
+  const auto hits = search_issue(host, model, issue, query);
   if (!hits || !has_hits(*hits)) return {};
   const std::string& line = host.archive_index()[static_cast<std::size_t>(issue)];
   return pages::single_issue_heading(pages::archive_issue_name(line)) + *hits;
 }
 
-std::string search_all_issues(ArchiveSearchHost& host, const SearchQuery& query) {
+std::string search_all_issues(ArchiveSearchHost& host, CollectingHost& model,
+                              const SearchQuery& query) {
   std::string page;
   const std::size_t count = host.archive_index().size();
   for (std::size_t i = 0; i < count; ++i) {
     const auto issue = static_cast<std::int32_t>(i);
-    auto hits = search_issue(host, issue, query);
+    auto hits = search_issue(host, model, issue, query);
     if (!hits) continue;
     *hits += "<br><br>";
     if (!has_hits(*hits)) continue;
@@ -104,8 +141,15 @@ std::string run_archive_search(ArchiveSearchHost& host, const ArchiveForm& form)
   query.descriptions = form.descriptions;
 
   std::string page = pages::archive_title() + pages::archive_link_bar(pages::Trailing::Breaks);
-  page += form.issue == 0 ? search_all_issues(host, query)
-                          : search_one_issue(host, form.issue - 1, query);
+  CollectingHost model(host.catalogue_host());
+  try {
+    page += form.issue == 0 ? search_all_issues(host, model, query)
+                            : search_one_issue(host, model, form.issue - 1, query);
+  } catch (...) {
+    model.show_kept();
+    throw;
+  }
+  model.show_kept();
   page += pages::archive_link_bar(pages::Trailing::None);
   return page;
 }
