@@ -327,7 +327,7 @@ std::optional<std::int64_t> DiscFs::first_match_size(std::string_view program_pa
   return std::nullopt;
 }
 
-std::string DiscFs::read_file(std::string_view program_path) const {
+std::string DiscFs::read_file(std::string_view program_path, std::uint64_t max_bytes) const {
   const std::optional<std::string> path = confined_path(program_path);
   const auto fail = [&] { return FileOpenError(std::string(program_path)); };
   if (!path || has_nul(*path)) throw fail();
@@ -342,6 +342,11 @@ std::string DiscFs::read_file(std::string_view program_path) const {
   } closer{fd};
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw fail();
+  const auto too_large = [&](std::uint64_t size) {
+    return FileTooLargeError(std::string(program_path), static_cast<long long>(size),
+                             static_cast<long long>(max_bytes));
+  };
+  if (static_cast<std::uint64_t>(st.st_size) > max_bytes) throw too_large(st.st_size);
   std::string bytes;
   if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
@@ -353,6 +358,8 @@ std::string DiscFs::read_file(std::string_view program_path) const {
     }
     if (got == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
+    // A file that grows while it is read is held to the same bound.
+    if (bytes.size() > max_bytes) throw too_large(bytes.size());
   }
   return bytes;
 }

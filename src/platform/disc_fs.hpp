@@ -106,9 +106,15 @@ class DiscFs {
   // A directory counts as size 0. Nothing when no entry matches.
   std::optional<std::int64_t> first_match_size(std::string_view program_path) const;
 
+  // The most read_file reads: far more than any catalogue, template, list or page of a disc,
+  // and little enough that a file of gigabytes cannot fill the memory before it is refused.
+  static constexpr std::uint64_t kMaxReadBytes = 64u * 1024 * 1024;
+
   // The whole file, byte for byte; FileOpenError naming program_path when it cannot be
-  // opened or read, or is not a regular file (a directory, say).
-  std::string read_file(std::string_view program_path) const;
+  // opened or read, or is not a regular file (a directory, say); FileTooLargeError naming it
+  // when it holds more than max_bytes.
+  std::string read_file(std::string_view program_path,
+                        std::uint64_t max_bytes = kMaxReadBytes) const;
 
   // While a scope is alive, directory listings are read once and kept: a disc is a slow
   // optical drive and a catalogue load asks about the same folders many times. Scopes may

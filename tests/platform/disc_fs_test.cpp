@@ -473,6 +473,23 @@ TEST_F(ReadFile, FailsNamingTheProgramPath) {
   }
 }
 
+TEST_F(ReadFile, RefusesAFileBeyondItsBoundSayingItsSize) {
+  write_file(at("Cdmenu/huge.xml"), "");
+  fs::resize_file(at("Cdmenu/huge.xml"), DiscFs::kMaxReadBytes + 1);  // sparse: takes no room
+  write_file(at("Cdmenu/ten.txt"), "0123456789");
+  const DiscFs disc(root_.str());
+  try {
+    disc.read_file("cdmenu\\huge.xml");
+    ADD_FAILURE() << "read";
+  } catch (const FileTooLargeError& error) {
+    EXPECT_EQ(error.file(), "cdmenu\\huge.xml");
+    EXPECT_NE(error.text().find(std::to_string(DiscFs::kMaxReadBytes + 1)), std::string::npos)
+        << error.text();
+  }
+  EXPECT_EQ(disc.read_file("cdmenu\\ten.txt", 10), "0123456789");
+  EXPECT_THROW(disc.read_file("cdmenu\\ten.txt", 9), FileTooLargeError);
+}
+
 TEST_F(ReadFile, FailsOnAFileThatCannotBeOpened) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   write_file(at("Cdmenu/locked.txt"), "secret");
