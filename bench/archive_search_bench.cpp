@@ -208,13 +208,14 @@ class BenchHost : public cdmenu::search::ArchiveSearchHost,
   int row_unit() const override { return 18; }
   void clear_category_pictures() override {
     load_start_ = Clock::now();
-    przyciski_.clear();
-    dprzyciski_.clear();
+    pictures_.clear();
   }
   void compose_category_pictures(const kategoria& category, std::string_view label) override {
     const auto start = Clock::now();
 #if CDMENU_BENCH_REAL_PICTURES
-    picture_maker_.compose(category.kolor, label, przyciski_, dprzyciski_);
+    // As the window did before it made pictures only when drawn: every category's set.
+    pictures_.add(category.kolor, label);
+    benchmark::DoNotOptimize(pictures_.at(pictures_.size() - 1));
 #else
     benchmark::DoNotOptimize(category);
     benchmark::DoNotOptimize(label);
@@ -241,11 +242,9 @@ class BenchHost : public cdmenu::search::ArchiveSearchHost,
   cdmenu::gfx::Bitmap32 przycisk_alfa_ = skin(91, 26, 0xFFFFFFFF);
   cdmenu::gfx::Bitmap32 dprzycisk_ = skin(190, 30, 0xFFC0C0C0);
   cdmenu::gfx::Bitmap32 dprzycisk_alfa_ = skin(190, 30, 0xFFFFFFFF);
-  // As the window does: a set of pictures is made once per colour and label.
-  cdmenu::nav::CategoryPictureMaker picture_maker_{
+  // A set of pictures is made once per colour and label.
+  cdmenu::nav::CategoryPictures pictures_{
       {przycisk_, przycisk_szary_, przycisk_alfa_, dprzycisk_, dprzycisk_alfa_}};
-  std::vector<cdmenu::gfx::Bitmap32> przyciski_;
-  std::vector<cdmenu::gfx::Bitmap32> dprzyciski_;
 };
 
 void search_all_issues(benchmark::State& state, cdmenu::search::ArchiveForm form) {

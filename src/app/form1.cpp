@@ -112,15 +112,19 @@ void TForm1::place_bottom_strip() {
 }
 
 void TForm1::load_skins() {
-  const auto load = [this](gfx::Bitmap32& skin, std::string_view file) {
+  // Every category makes pictures of the skins' size: a skin larger than the window shows is
+  // refused before its pixels take memory.
+  const gfx::PictureBounds bar{nav::kMaxBarSkinWidth, nav::kMaxBarSkinHeight};
+  const gfx::PictureBounds title{nav::kMaxTitleSkinWidth, nav::kMaxTitleSkinHeight};
+  const auto load = [this](gfx::Bitmap32& skin, std::string_view file, gfx::PictureBounds bounds) {
     const std::string path = full_path(file);
-    skin = gfx::load_picture(disc_.resolve(path), path);
+    skin = gfx::load_picture(disc_.resolve(path), path, bounds);
   };
-  load(przycisk, "cdmenu\\przycisk.bmp");
-  load(przycisk_szary, "cdmenu\\przyciskszary.bmp");
-  load(przycisk_alfa, "cdmenu\\przycisk_alfa.bmp");
-  load(dprzycisk, "cdmenu\\dprzycisk.bmp");
-  load(dprzycisk_alfa, "cdmenu\\dprzycisk_alfa.bmp");
+  load(przycisk, "cdmenu\\przycisk.bmp", bar);
+  load(przycisk_szary, "cdmenu\\przyciskszary.bmp", bar);
+  load(przycisk_alfa, "cdmenu\\przycisk_alfa.bmp", bar);
+  load(dprzycisk, "cdmenu\\dprzycisk.bmp", title);
+  load(dprzycisk_alfa, "cdmenu\\dprzycisk_alfa.bmp", title);
 }
 
 void TForm1::prepare_list_image() {
@@ -214,13 +218,12 @@ int TForm1::list_panel_width() const {
 
 void TForm1::clear_category_pictures() {
   list_image_shows_.reset();
-  przyciski.clear();
-  dprzyciski.clear();
+  category_pictures_.clear();
 }
 
 void TForm1::compose_category_pictures(const catalogue::kategoria& category,
                                        std::string_view label) {
-  picture_maker_.compose(category.kolor, label, przyciski, dprzyciski);
+  category_pictures_.add(category.kolor, label);
 }
 
 // ---- controls -----------------------------------------------------------------------------------

@@ -114,8 +114,8 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
   int list_scroll_max() const { return scroll_.max; }
   Selection no_select() const { return no_select_; }
   const std::string& caption() const { return caption_; }
-  const std::vector<gfx::Bitmap32>& category_buttons() const { return przyciski; }
-  const std::vector<gfx::Bitmap32>& title_buttons() const { return dprzyciski; }
+  // The pictures of the loaded catalogue's categories, made when first drawn.
+  nav::CategoryPictures& category_pictures() { return category_pictures_; }
   const nav::SystemPictures& system_pictures() const { return system_; }
   const pages::TemplateHolder& holder() const { return HTML; }
 
@@ -189,6 +189,8 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
   void place_search_strip();
   void place_bottom_strip();
   void load_skins();
+  // The title button of the current category, or an empty picture.
+  std::shared_ptr<const gfx::Bitmap32> current_title_button();
   void prepare_list_image();
   void register_font();
   void prepare_paint_boxes();
@@ -243,11 +245,10 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
   Platform& platform_;
   platform::DiscFs disc_;
   pages::TemplateHolder HTML;
-  std::vector<gfx::Bitmap32> przyciski;
-  std::vector<gfx::Bitmap32> dprzyciski;
   nav::SystemPictures system_;
-  // Made with the skins once they are loaded; keeps the sets it has made.
-  nav::CategoryPictureMaker picture_maker_{
+  // Made from the skins once they are loaded; the bar and the panels ask for a category's
+  // pictures as they draw it.
+  nav::CategoryPictures category_pictures_{
       {przycisk, przycisk_szary, przycisk_alfa, dprzycisk, dprzycisk_alfa}};
   std::array<ControlState, kControlCount> controls_{};
   std::array<std::uint32_t, kControlCount> label_colours_{};

@@ -30,8 +30,14 @@ bool TForm1::valid_program(std::int32_t c, std::int32_t e) const {
 
 void TForm1::paint_category_bar() {
   fit_buffer(Control::menukategorii);
+  const nav::BarButtons buttons = [this](std::size_t category, nav::ButtonFace face) {
+    std::shared_ptr<const nav::CategoryPictureSet> set = category_pictures_.at(category);
+    if (!set) return std::shared_ptr<const gfx::Bitmap32>();
+    const gfx::Bitmap32& picture = face == nav::ButtonFace::Chosen ? set->chosen : set->normal;
+    return std::shared_ptr<const gfx::Bitmap32>(std::move(set), &picture);
+  };
   nav::paint_category_bar(menukategorii_buffer_, logos_buffer_, kLogoWidth, kLogoHeight,
-                          {categories_, przyciski, hover_category, current_category});
+                          {categories_, buttons, hover_category, current_category});
   platform_.refresh_paint_box(Control::menukategorii);
 }
 
@@ -59,6 +65,17 @@ void TForm1::menukategoriiMouseDown() {
 
 // ---- program list -------------------------------------------------------------------------------
 
+std::shared_ptr<const gfx::Bitmap32> TForm1::current_title_button() {
+  static const gfx::Bitmap32 kNone;
+  std::shared_ptr<const nav::CategoryPictureSet> set =
+      valid_category(current_category)
+          ? category_pictures_.at(static_cast<std::size_t>(current_category))
+          : nullptr;
+  if (!set) return std::shared_ptr<const gfx::Bitmap32>(std::shared_ptr<void>(), &kNone);
+  const gfx::Bitmap32& title = set->title;
+  return std::shared_ptr<const gfx::Bitmap32>(std::move(set), &title);
+}
+
 void TForm1::render_program_list() {
   if (!valid_category(current_category)) return;
   catalogue::kategoria& category = categories_[static_cast<std::size_t>(current_category)];
@@ -78,10 +95,7 @@ void TForm1::compose_program_panel() {
   if (!valid_category(current_category)) return;
   render_program_list();
   fit_buffer(Control::menupanel);
-  const auto c = static_cast<std::size_t>(current_category);
-  const gfx::Bitmap32 none;
-  nav::compose_list_panel(menupanel_buffer_, c < dprzyciski.size() ? dprzyciski[c] : none,
-                          dprzycisk.height(), list_image, scroll_.position,
+  nav::compose_list_panel(menupanel_buffer_, *current_title_button(), dprzycisk.height(), list_image, scroll_.position,
                           bounds_of(Control::skrollisty).height);
   platform_.refresh_paint_box(Control::menupanel);
 }
@@ -121,9 +135,7 @@ void TForm1::paint_title_panel() {
   fit_buffer(Control::tytulowypanel);
   const auto c = static_cast<std::size_t>(current_category);
   const catalogue::kategoria& category = categories_[c];
-  const gfx::Bitmap32 none;
-  nav::paint_title_panel(tytulowypanel_buffer_, c < dprzyciski.size() ? dprzyciski[c] : none,
-                         system_,
+  nav::paint_title_panel(tytulowypanel_buffer_, *current_title_button(), system_,
                          {category.elements[static_cast<std::size_t>(current_element)].nazwa,
                           current_element, static_cast<std::int32_t>(category.elements.size())});
   platform_.refresh_paint_box(Control::tytulowypanel);

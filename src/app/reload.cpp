@@ -74,7 +74,7 @@ void TForm1::load_disc_again() {
   const std::int32_t category = current_category;
   const std::int32_t element = current_element;
   load_skins();
-  picture_maker_.forget();
+  category_pictures_.forget_made();
   register_font();
   catalogue::load_catalogue(*this, kCatalogueFile);
   const int licence = platform_.licence_index();

@@ -364,6 +364,10 @@ bool FontLibrary::add_font_file(const std::string& family, const std::string& fs
   // A folder or a device under the font's name is no font; reading it would throw.
   std::error_code error;
   if (!std::filesystem::is_regular_file(fs_path, error)) return false;
+  // A font is read whole before FreeType looks at it: a file far beyond any font is refused
+  // unread.
+  const std::uintmax_t size = std::filesystem::file_size(fs_path, error);
+  if (error || size > kMaxFontFileBytes) return false;
   std::ifstream in(fs_path, std::ios::binary);
   if (!in) return false;
   auto bytes = std::make_shared<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),

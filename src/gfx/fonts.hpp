@@ -72,8 +72,11 @@ class FontLibrary {
 
   // Registers the font file (first face of it) under the family name, replacing an earlier
   // registration of that family. The file is read into memory now, so it may go away later.
-  // False, and nothing registered, when the file is missing, unreadable or not a font.
+  // False, and nothing registered, when the file is missing, unreadable, not a font or
+  // larger than kMaxFontFileBytes.
   bool add_font_file(const std::string& family, const std::string& fs_path);
+  // Far more than any font of a menu's labels (a whole CJK face is some 20 MB).
+  static constexpr std::uintmax_t kMaxFontFileBytes = 64u * 1024 * 1024;
   // Removes the family's registration; nothing happens when there is none.
   void remove_font_file(const std::string& family);
   bool is_registered(const std::string& family) const;

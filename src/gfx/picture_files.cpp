@@ -15,6 +15,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "text/errors.hpp"
 
 // stb: only the formats we read, from memory only, no larger than our own limit.
@@ -39,6 +45,13 @@ namespace {
 
 // Internal signal of a picture that cannot be decoded; turned into FileOpenError(shown_name).
 struct BadPicture {};
+// Internal signal of a picture beyond the bounds of the load under way, with its size.
+struct PictureBeyondBounds {
+  long long width;
+  long long height;
+};
+// The bounds of the bounded load under way on this thread, if any.
+thread_local const PictureBounds* g_bounds = nullptr;
 
 constexpr long long kCompressedPixelsPerByte = 4096;
 constexpr long long kCompressedPixelFloor = 4LL * 1024 * 1024;
@@ -46,7 +59,10 @@ constexpr std::size_t kMaxFileBytes = 512u * 1024 * 1024;
 
 // A side of 0 passes: such a picture is empty, not damaged.
 void check_size(long long w, long long h, std::size_t file_bytes, bool compressed) {
-  if (w < 0 || h < 0 || w > kMaxPictureSide || h > kMaxPictureSide) throw BadPicture{};
+  if (w < 0 || h < 0) throw BadPicture{};
+  if (g_bounds != nullptr && (w > g_bounds->width || h > g_bounds->height))
+    throw PictureBeyondBounds{w, h};
+  if (w > kMaxPictureSide || h > kMaxPictureSide) throw BadPicture{};
   const long long pixels = w * h;
   if (pixels > kMaxPicturePixels) throw BadPicture{};
   if (compressed &&
@@ -692,17 +708,56 @@ Bitmap32 decode_picture(std::string_view bytes, const std::string& shown_name) {
   throw FileOpenError(shown_name);
 }
 
-Bitmap32 load_picture(const std::string& fs_path, const std::string& shown_name) {
-  std::ifstream in(fs_path, std::ios::binary);
-  if (!in) throw FileOpenError(shown_name);
+namespace {
+
+// The whole file, if it is a regular file of at most kMaxFileBytes. The open does not block,
+// so that a FIFO cannot hang it.
+std::string read_picture_file(const std::string& fs_path, const std::string& shown_name) {
+  if (fs_path.empty() || fs_path.find('\0') != std::string::npos) throw FileOpenError(shown_name);
+  const int fd = ::open(fs_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) throw FileOpenError(shown_name);
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw FileOpenError(shown_name);
+  if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) throw FileOpenError(shown_name);
   std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    bytes.append(buf, static_cast<std::size_t>(in.gcount()));
+  for (;;) {
+    const ssize_t got = ::read(fd, buf, sizeof buf);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw FileOpenError(shown_name);
+    }
+    if (got == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(got));
     if (bytes.size() > kMaxFileBytes) throw FileOpenError(shown_name);
   }
-  if (in.bad()) throw FileOpenError(shown_name);
-  return decode_picture(bytes, shown_name);
+  return bytes;
+}
+
+}  // namespace
+
+Bitmap32 load_picture(const std::string& fs_path, const std::string& shown_name) {
+  return decode_picture(read_picture_file(fs_path, shown_name), shown_name);
+}
+
+Bitmap32 load_picture(const std::string& fs_path, const std::string& shown_name,
+                      PictureBounds bounds) {
+  const std::string bytes = read_picture_file(fs_path, shown_name);
+  struct BoundsInForce {
+    explicit BoundsInForce(const PictureBounds& b) { g_bounds = &b; }
+    ~BoundsInForce() { g_bounds = nullptr; }
+  } in_force(bounds);
+  try {
+    return decode_picture(bytes, shown_name);
+  } catch (const PictureBeyondBounds& beyond) {
+    throw PictureTooLargeError(shown_name, beyond.width, beyond.height, bounds.width,
+                               bounds.height);
+  }
 }
 
 void write_png(const Bitmap32& picture, const std::string& fs_path) {

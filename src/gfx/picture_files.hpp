@@ -28,7 +28,8 @@
 //   rows; a compressed picture (RLE BMP, GIF, JPEG, PNG) may declare at most
 //   4096 pixels per byte of file, or 4 Mpixels, whichever is larger.
 // A file that cannot be opened, read or decoded, or breaks a limit, is FileOpenError naming
-// `shown_name` (the name as the program formed it, e.g. "cdmenu\logo.bmp").
+// `shown_name` (the name as the program formed it, e.g. "cdmenu\logo.bmp"). Only regular
+// files are read, and the open does not wait: a FIFO or a device on a disc is refused at once.
 //
 // Writing throws FileOpenError naming the path when the file cannot be written.
 
@@ -43,9 +44,19 @@ namespace cdmenu::gfx {
 inline constexpr int kMaxPictureSide = 16384;
 inline constexpr long long kMaxPicturePixels = 64LL * 1024 * 1024;
 
+// The largest picture a place of the window can use.
+struct PictureBounds {
+  int width;
+  int height;
+};
+
 // The picture in the file at fs_path. The result's draw mode is Opaque and its font the
 // default one.
 Bitmap32 load_picture(const std::string& fs_path, const std::string& shown_name);
+// The same for a picture that must fit `bounds`: a larger one is PictureTooLargeError,
+// found from the file's header before its pixels take any memory.
+Bitmap32 load_picture(const std::string& fs_path, const std::string& shown_name,
+                      PictureBounds bounds);
 // The same, from the file's bytes already in memory.
 Bitmap32 decode_picture(std::string_view bytes, const std::string& shown_name);
 

@@ -19,35 +19,43 @@ void copy_logo_bottom_row(gfx::Bitmap32& bar, const gfx::Bitmap32& logo, int log
   }
 }
 
-const gfx::Bitmap32* picture_at(const std::vector<gfx::Bitmap32>& pictures, std::size_t index) {
-  return index < pictures.size() ? &pictures[index] : nullptr;
-}
-
 void draw_button(gfx::Bitmap32& bar, const BarState& state, int i, int x) {
   const auto index = static_cast<std::size_t>(i);
   if (i == state.hover_category && i != state.current_category) {
-    if (const auto* normal = picture_at(state.przyciski, 2 * index + 1))
-      bar.draw(*normal, x - 1, 1);
+    if (const auto normal = state.przyciski(index, ButtonFace::Normal)) bar.draw(*normal, x - 1, 1);
     bar.fill_rect_blended(x, kHoverBandTop, x + kButtonStep, kHoverBandBottom, kHoverShade);
   } else if (i == state.current_category) {
     // One pixel left and one down looks pressed.
-    if (const auto* chosen = picture_at(state.przyciski, 2 * index)) bar.draw(*chosen, x - 1, 1);
+    if (const auto chosen = state.przyciski(index, ButtonFace::Chosen)) bar.draw(*chosen, x - 1, 1);
   } else {
-    if (const auto* normal = picture_at(state.przyciski, 2 * index + 1)) bar.draw(*normal, x, 0);
+    if (const auto normal = state.przyciski(index, ButtonFace::Normal)) bar.draw(*normal, x, 0);
   }
 }
 
+// The left edge of category i's button (the pressed and darkened ones stand a pixel left).
+int button_left(int i) { return kButtonStep * (i + 1) - 81; }
+
 }  // namespace
+
+BarButtons buttons_of(const std::vector<gfx::Bitmap32>& przyciski) {
+  return [&przyciski](std::size_t category, ButtonFace face) {
+    const std::size_t index = 2 * category + (face == ButtonFace::Chosen ? 0 : 1);
+    // Not owned: the list keeps the picture.
+    return index < przyciski.size()
+               ? std::shared_ptr<const gfx::Bitmap32>(std::shared_ptr<void>(), &przyciski[index])
+               : nullptr;
+  };
+}
 
 void paint_category_bar(gfx::Bitmap32& bar, const gfx::Bitmap32& logo, int logo_width,
                         int logo_height, const BarState& state) {
   bar.clear(kStripGrey);
   copy_logo_bottom_row(bar, logo, logo_width, logo_height);
   // From the last button to the first, so that each button lies over its right neighbour.
-  const int n = static_cast<int>(state.categories.size());
-  for (int i = n - 1, x = kButtonStep * n - 81; i >= 0; --i, x -= kButtonStep) {
-    draw_button(bar, state, i, x);
-  }
+  // A button beginning past the right edge draws nothing, so its pictures are not needed.
+  int n = static_cast<int>(state.categories.size());
+  while (n > 0 && button_left(n - 1) - 1 >= bar.width()) --n;
+  for (int i = n - 1; i >= 0; --i) draw_button(bar, state, i, button_left(i));
   const bool chosen = state.current_category >= 0 &&
                       state.current_category < static_cast<std::int32_t>(state.categories.size());
   const gfx::Argb line =

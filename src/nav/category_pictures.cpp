@@ -99,25 +99,38 @@ void compose_category_pictures(const Skins& skins, std::uint32_t kolor, std::str
   dprzyciski.push_back(std::move(title));
 }
 
-void CategoryPictureMaker::compose(std::uint32_t kolor, std::string_view label,
-                                   std::vector<Bitmap32>& przyciski,
-                                   std::vector<Bitmap32>& dprzyciski) {
-  for (const Made& m : made_) {
-    if (m.kolor == kolor && m.label == label) {
-      przyciski.push_back(m.chosen);
-      przyciski.push_back(m.normal);
-      dprzyciski.push_back(m.title);
-      return;
+void CategoryPictures::add(std::uint32_t kolor, std::string_view label) {
+  recipes_.push_back({kolor, std::string(label)});
+}
+
+std::shared_ptr<const CategoryPictureSet> CategoryPictures::at(std::size_t i) {
+  if (i >= recipes_.size()) return nullptr;
+  const Recipe& recipe = recipes_[i];
+  for (auto kept = kept_.begin(); kept != kept_.end(); ++kept) {
+    if (kept->recipe.kolor == recipe.kolor && kept->recipe.label == recipe.label) {
+      kept_.splice(kept_.begin(), kept_, kept);
+      return kept_.front().pictures;
     }
   }
   std::vector<Bitmap32> bar;
   std::vector<Bitmap32> title;
-  compose_category_pictures(skins_, kolor, label, bar, title);
-  if (made_.size() == kMaxKept) made_.clear();
-  made_.push_back({kolor, std::string(label), bar[0], bar[1], title[0]});
-  przyciski.push_back(std::move(bar[0]));
-  przyciski.push_back(std::move(bar[1]));
-  dprzyciski.push_back(std::move(title[0]));
+  compose_category_pictures(skins_, recipe.kolor, recipe.label, bar, title);
+  auto made = std::make_shared<CategoryPictureSet>(
+      CategoryPictureSet{std::move(bar[0]), std::move(bar[1]), std::move(title[0])});
+  ++made_count_;
+  const auto bytes_of = [](const Bitmap32& picture) {
+    return static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height()) *
+           sizeof(Argb);
+  };
+  const std::size_t bytes = bytes_of(made->chosen) + bytes_of(made->normal) + bytes_of(made->title);
+  kept_.push_front({recipe, made, bytes});
+  kept_bytes_ += bytes;
+  // The set just made stays even if it alone were over the limit.
+  while (kept_bytes_ > kKeptBytes && kept_.size() > 1) {
+    kept_bytes_ -= kept_.back().bytes;
+    kept_.pop_back();
+  }
+  return made;
 }
 
 }  // namespace cdmenu::nav

@@ -4,6 +4,8 @@
 // its name in capitals.
 
 #include <cstdint>
+#include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,15 @@ struct Skins {
   const gfx::Bitmap32& dprzycisk_alfa;
 };
 
+// The largest skins the window can show. A bar button stands in the category bar, which is
+// 790 x 33 pixels by design and only ever grows in width; a title button heads the program
+// list, 190 x 440 by design, and lends a strip to the title panel. Larger skins are refused
+// when they are loaded: every category makes three pictures of their size.
+inline constexpr int kMaxBarSkinWidth = 800;
+inline constexpr int kMaxBarSkinHeight = 64;
+inline constexpr int kMaxTitleSkinWidth = 800;
+inline constexpr int kMaxTitleSkinHeight = 440;
+
 // The face the labels are drawn in.
 inline constexpr std::string_view kLabelFamily = "MyriadPro-BoldCond";
 
@@ -31,30 +42,63 @@ void compose_category_pictures(const Skins& skins, std::uint32_t kolor, std::str
                                std::vector<gfx::Bitmap32>& przyciski,
                                std::vector<gfx::Bitmap32>& dprzyciski);
 
-// Makes the pictures of categories, keeping those already made: the archive search loads
-// every past issue's catalogue in turn, and issues repeat their categories' names and colours,
-// so most sets are made once. The pictures are the same as compose_category_pictures makes.
-class CategoryPictureMaker {
- public:
-  // The skins must outlive the maker and stay unchanged.
-  explicit CategoryPictureMaker(const Skins& skins) : skins_(skins) {}
+// The three pictures of one category.
+struct CategoryPictureSet {
+  gfx::Bitmap32 chosen;  // bar button of the chosen category
+  gfx::Bitmap32 normal;  // bar button of a category not chosen
+  gfx::Bitmap32 title;   // title button
+};
 
-  void compose(std::uint32_t kolor, std::string_view label, std::vector<gfx::Bitmap32>& przyciski,
-               std::vector<gfx::Bitmap32>& dprzyciski);
-  // Forgets the sets made so far, for skins that have been loaded again.
-  void forget() { made_.clear(); }
+// The pictures of the loaded catalogue's categories, made when first drawn. A catalogue load
+// only notes each category's colour and label; a picture set is made when the bar, the list
+// or the title panel first draws the category, and a bounded number of sets is kept, the
+// least recently drawn going first. Sets are shared by categories with the same colour and
+// label (issues repeat their categories), across loads too. The pictures are those
+// compose_category_pictures makes.
+class CategoryPictures {
+ public:
+  // The memory the kept sets may take; with the largest skins that is still a dozen sets,
+  // more than the bar shows at once on a common screen.
+  static constexpr std::size_t kKeptBytes = 32u * 1024 * 1024;
+
+  // The skins must outlive this and stay unchanged.
+  explicit CategoryPictures(const Skins& skins) : skins_(skins) {}
+
+  // A catalogue load begins: no categories.
+  void clear() { recipes_.clear(); }
+  // Drops every kept set, for skins that have been loaded again.
+  void forget_made() {
+    kept_.clear();
+    kept_bytes_ = 0;
+  }
+  // The next category, with its colour and its label as it stood when the colour was read.
+  void add(std::uint32_t kolor, std::string_view label);
+  std::size_t size() const { return recipes_.size(); }
+
+  // The pictures of category i, made now if they are not kept; nothing when there is no
+  // category i. The set stays valid while it is held, even once it is no longer kept.
+  std::shared_ptr<const CategoryPictureSet> at(std::size_t i);
+
+  // The memory the kept sets take now, and how many sets were made so far.
+  std::size_t kept_bytes() const { return kept_bytes_; }
+  std::size_t made_count() const { return made_count_; }
 
  private:
-  struct Made {
+  struct Recipe {
     std::uint32_t kolor;
     std::string label;
-    gfx::Bitmap32 chosen, normal, title;
   };
-  // Bounded, so a disc of endless variety cannot fill the memory.
-  static constexpr std::size_t kMaxKept = 256;
+  struct Kept {
+    Recipe recipe;
+    std::shared_ptr<const CategoryPictureSet> pictures;
+    std::size_t bytes;
+  };
 
   Skins skins_;
-  std::vector<Made> made_;
+  std::vector<Recipe> recipes_;
+  std::list<Kept> kept_;  // the most recently drawn first
+  std::size_t kept_bytes_ = 0;
+  std::size_t made_count_ = 0;
 };
 
 }  // namespace cdmenu::nav

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "text/cp1250.hpp"
@@ -44,41 +46,85 @@ bool lstat_path(const std::string& path, struct stat& st) {
   return !has_nul(path) && ::lstat(path.c_str(), &st) == 0;
 }
 
-// A rest of a pattern that does not begin with a star matches where the name has ended when
-// it is "." and one or more stars (Windows lets "*.*" and "name.*" match a name without a dot).
-bool matches_end(std::string_view rest) {
-  return rest.size() >= 2 && rest.front() == '.' &&
-         rest.find_first_not_of('*', 1) == std::string_view::npos;
+// Whether the run (capitals, '?' any one character) stands in the name at `at`.
+bool run_at(std::string_view run, std::string_view name, std::size_t at) {
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    if (run[i] != '?' && run[i] != name[at + i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-bool matches_wildcard(std::string_view pattern, std::string_view name) {
-  const std::size_t np = pattern.size();
-  const std::size_t nn = name.size();
-  // can[p][n]: pattern from p matches name from n. Filled from the ends backwards.
-  std::vector<char> can((np + 1) * (nn + 1), 0);
-  const auto at = [&](std::size_t p, std::size_t n) -> char& { return can[p * (nn + 1) + n]; };
-  for (std::size_t p = np + 1; p-- > 0;) {
-    for (std::size_t n = nn + 1; n-- > 0;) {
-      bool result;
-      if (p == np) {
-        result = n == nn;
-      } else if (n == nn) {
-        result = pattern[p] == '*' ? at(p + 1, n) : matches_end(pattern.substr(p));
-      } else if (pattern[p] == '*') {
-        result = at(p + 1, n) || at(p, n + 1);
-      } else if (pattern[p] == '?') {
-        result = at(p + 1, n + 1);
-      } else {
-        result = text::to_upper(static_cast<unsigned char>(pattern[p])) ==
-                     text::to_upper(static_cast<unsigned char>(name[n])) &&
-                 at(p + 1, n + 1);
-      }
-      at(p, n) = result ? 1 : 0;
+WildcardPattern::Runs WildcardPattern::cut(std::string_view upper_pattern) {
+  Runs cut;
+  cut.leading_star = upper_pattern.starts_with('*');
+  cut.trailing_star = upper_pattern.ends_with('*');
+  std::size_t pos = 0;
+  while (pos <= upper_pattern.size()) {
+    const std::size_t star = std::min(upper_pattern.find('*', pos), upper_pattern.size());
+    const std::string_view run = upper_pattern.substr(pos, star - pos);
+    // Empty runs (between two stars, or at an end with a star) place nothing.
+    if (!run.empty() || (pos == 0 && !cut.leading_star)) {
+      cut.runs.emplace_back(run);
+      cut.fixed_length += run.size();
     }
+    pos = star + 1;
   }
-  return at(0, 0) != 0;
+  if (cut.runs.empty()) cut.runs.emplace_back();
+  return cut;
+}
+
+WildcardPattern::WildcardPattern(std::string_view pattern) {
+  const std::string upper = text::upper(pattern);
+  whole_ = cut(upper);
+  const std::size_t stars = upper.find_last_not_of('*');
+  if (stars != std::string::npos && stars + 1 < upper.size() && upper[stars] == '.') {
+    without_dot_ending_ = cut(std::string_view(upper).substr(0, stars));
+  }
+}
+
+bool WildcardPattern::matches(const Runs& cut, std::string_view name) {
+  if (cut.fixed_length > name.size()) return false;
+  const bool no_star = !cut.leading_star && !cut.trailing_star && cut.runs.size() == 1;
+  if (no_star) return name.size() == cut.fixed_length && run_at(cut.runs.front(), name, 0);
+  std::size_t first = 0;
+  std::size_t last = cut.runs.size();
+  std::size_t pos = 0;
+  std::size_t end = name.size();
+  if (!cut.leading_star) {
+    if (!run_at(cut.runs.front(), name, 0)) return false;
+    pos = cut.runs.front().size();
+    ++first;
+  }
+  if (!cut.trailing_star && last > first) {
+    const std::string& run = cut.runs.back();
+    if (end - pos < run.size() || !run_at(run, name, end - run.size())) return false;
+    end -= run.size();
+    --last;
+  }
+  for (std::size_t r = first; r < last; ++r) {
+    const std::string& run = cut.runs[r];
+    bool placed = false;
+    for (; pos + run.size() <= end; ++pos) {
+      if (run_at(run, name, pos)) {
+        placed = true;
+        break;
+      }
+    }
+    if (!placed) return false;
+    pos += run.size();
+  }
+  return true;
+}
+
+bool WildcardPattern::matches_upper(std::string_view upper_name) const {
+  return matches(whole_, upper_name) ||
+         (without_dot_ending_ && matches(*without_dot_ending_, upper_name));
+}
+
+bool matches_wildcard(std::string_view pattern, std::string_view name) {
+  return WildcardPattern(pattern).matches_upper(text::upper(name));
 }
 
 // A directory's entries in byte order of their names, without "." and "..".
@@ -86,6 +132,7 @@ struct DiscFs::Listing {
   struct Entry {
     std::string name;    // the file system's bytes
     std::string cp1250;  // the name in Windows-1250, unmappable characters as '?'
+    std::string upper;   // cp1250 in capitals, for wildcard matching
     bool exact_cp1250;   // the name has a Windows-1250 form (cp1250 is exact)
   };
   std::vector<Entry> entries;
@@ -115,6 +162,7 @@ DiscFs::DiscFs(const DiscFs& other) : cd_root_(other.cd_root_) {}
 DiscFs& DiscFs::operator=(const DiscFs& other) {
   if (this != &other) {
     cd_root_ = other.cd_root_;
+    real_root_known_ = false;
     listings_.clear();  // kept for the old cd_root; the scopes alive on *this stay counted
   }
   return *this;
@@ -137,7 +185,13 @@ DiscFs::Parsed DiscFs::parse(std::string_view program_path) const {
   std::size_t pos = 0;
   while (pos < rest.size()) {
     const std::size_t end = std::min(rest.find_first_of("\\/", pos), rest.size());
-    if (end > pos) parsed.components.push_back(rest.substr(pos, end - pos));
+    const std::string_view component = rest.substr(pos, end - pos);
+    // "." stays, ".." goes one folder up but never above the disc root, as on a drive.
+    if (component == "..") {
+      if (!parsed.components.empty()) parsed.components.pop_back();
+    } else if (!component.empty() && component != ".") {
+      parsed.components.push_back(component);
+    }
     pos = end + 1;
   }
   parsed.trailing_separator =
@@ -145,42 +199,89 @@ DiscFs::Parsed DiscFs::parse(std::string_view program_path) const {
   return parsed;
 }
 
-std::string DiscFs::resolve_components(const Parsed& parsed, std::size_t count) const {
-  std::string current = parsed.base;
+const std::string& DiscFs::real_root() const {
+  if (!real_root_known_) {
+    // A disc root that cannot be resolved (not there yet) is taken as written, and asked
+    // again next time.
+    real_root_ = cd_root_;
+    if (char* real = ::realpath(directory_name(cd_root_).c_str(), nullptr)) {
+      real_root_ = std::strcmp(real, "/") == 0 ? "" : real;
+      real_root_known_ = true;
+      std::free(real);
+    }
+  }
+  return real_root_;
+}
+
+bool DiscFs::inside_root(std::string_view real_path) const {
+  const std::string& root = real_root();
+  if (root.empty()) return true;
+  return real_path.starts_with(root) &&
+         (real_path.size() == root.size() || real_path[root.size()] == '/');
+}
+
+std::optional<std::string> DiscFs::confined_entry(const std::string& fs_dir,
+                                                  const std::string& name) const {
+  std::string path = join(fs_dir, name);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return path;
+  if (!S_ISLNK(st.st_mode)) return path;
+  // realpath follows every link on the way and fails on one that leads nowhere or loops.
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return std::nullopt;
+  std::string target = std::strcmp(real, "/") == 0 ? "" : real;
+  std::free(real);
+  if (!inside_root(target)) return std::nullopt;
+  return target;
+}
+
+std::optional<std::string> DiscFs::resolve_components(const Parsed& parsed,
+                                                      std::size_t count) const {
+  std::string current = real_root();
   // Once a component is missing in every letter case, nothing below it can be found.
   bool lost = false;
   for (std::size_t i = 0; i < count; ++i) {
     const std::string_view component = parsed.components[i];
     const std::string converted = text::to_utf8(component);
-    std::string next = join(current, converted);
-    if (!lost && component != "." && component != "..") {
-      struct stat st;
-      if (has_nul(converted)) {
+    if (has_nul(converted)) return std::nullopt;
+    if (lost) {
+      current = join(current, converted);
+      continue;
+    }
+    std::string name = converted;
+    struct stat st;
+    if (::lstat(join(current, name).c_str(), &st) != 0) {
+      const bool parent_is_directory = errno != ENOTDIR;
+      const std::shared_ptr<const Listing> listing =
+          parent_is_directory ? list_directory(directory_name(current)) : nullptr;
+      if (const Listing::Entry* entry = listing ? listing->find_ci(component) : nullptr) {
+        name = entry->name;
+      } else {
         lost = true;
-      } else if (::lstat(next.c_str(), &st) != 0) {
-        const bool parent_is_directory = errno != ENOTDIR;
-        const std::shared_ptr<const Listing> listing =
-            parent_is_directory ? list_directory(directory_name(current)) : nullptr;
-        if (const Listing::Entry* entry = listing ? listing->find_ci(component) : nullptr) {
-          next = join(current, entry->name);
-        } else {
-          lost = true;
-        }
+        current = join(current, converted);
+        continue;
       }
     }
-    current = std::move(next);
+    std::optional<std::string> next = confined_entry(current, name);
+    if (!next) return std::nullopt;
+    current = std::move(*next);
   }
   return current;
 }
 
-std::string DiscFs::resolve_parsed(const Parsed& parsed) const {
-  std::string path = resolve_components(parsed, parsed.components.size());
-  if (parsed.trailing_separator) path += '/';
-  return directory_name(path);
+std::optional<std::string> DiscFs::resolve_parsed(const Parsed& parsed) const {
+  std::optional<std::string> path = resolve_components(parsed, parsed.components.size());
+  if (!path) return std::nullopt;
+  if (parsed.trailing_separator) *path += '/';
+  return directory_name(*path);
+}
+
+std::optional<std::string> DiscFs::confined_path(std::string_view program_path) const {
+  return resolve_parsed(parse(program_path));
 }
 
 std::string DiscFs::resolve(std::string_view program_path) const {
-  return resolve_parsed(parse(program_path));
+  return confined_path(program_path).value_or(std::string());
 }
 
 bool DiscFs::file_exists(std::string_view program_path) const {
@@ -201,7 +302,7 @@ bool DiscFs::directory_exists(std::string_view program_path) const {
 std::optional<std::int64_t> DiscFs::first_match_size(std::string_view program_path) const {
   const auto size_of = [](const std::string& path) -> std::optional<std::int64_t> {
     struct stat st;
-    if (!stat_path(path, st) && !lstat_path(path, st)) return std::nullopt;
+    if (!stat_path(path, st)) return std::nullopt;
     if (S_ISDIR(st.st_mode)) return 0;
     return static_cast<std::int64_t>(st.st_size);
   };
@@ -209,24 +310,31 @@ std::optional<std::int64_t> DiscFs::first_match_size(std::string_view program_pa
   const Parsed parsed = parse(program_path);
   if (parsed.components.empty() || parsed.trailing_separator ||
       !has_wildcard(parsed.components.back())) {
-    return size_of(resolve_parsed(parsed));
+    const std::optional<std::string> path = resolve_parsed(parsed);
+    return path ? size_of(*path) : std::nullopt;
   }
-  const std::string dir = resolve_components(parsed, parsed.components.size() - 1);
-  const std::string_view pattern = parsed.components.back();
-  const std::shared_ptr<const Listing> listing = list_directory(directory_name(dir));
+  const std::optional<std::string> dir =
+      resolve_components(parsed, parsed.components.size() - 1);
+  if (!dir) return std::nullopt;
+  const WildcardPattern pattern(parsed.components.back());
+  const std::shared_ptr<const Listing> listing = list_directory(directory_name(*dir));
   for (const Listing::Entry& entry : listing->entries) {
-    if (!matches_wildcard(pattern, entry.cp1250)) continue;
-    if (std::optional<std::int64_t> size = size_of(join(dir, entry.name))) return size;
+    if (!pattern.matches_upper(entry.upper)) continue;
+    const std::optional<std::string> path = confined_entry(*dir, entry.name);
+    if (!path) continue;
+    if (std::optional<std::int64_t> size = size_of(*path)) return size;
   }
   return std::nullopt;
 }
 
-std::string DiscFs::read_file(std::string_view program_path) const {
-  const std::string path = resolve(program_path);
+std::string DiscFs::read_file(std::string_view program_path, std::uint64_t max_bytes) const {
+  const std::optional<std::string> path = confined_path(program_path);
   const auto fail = [&] { return FileOpenError(std::string(program_path)); };
-  if (has_nul(path)) throw fail();
-  // Non-blocking, so that a FIFO cannot hang the open; only regular files are read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (!path || has_nul(*path)) throw fail();
+  // Non-blocking, so that a FIFO cannot hang the open; only regular files are read. The
+  // path is real, so a link that appears in its place now is not followed.
+  const int fd =
+      ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) throw fail();
   struct FdCloser {
     int fd;
@@ -234,6 +342,11 @@ std::string DiscFs::read_file(std::string_view program_path) const {
   } closer{fd};
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw fail();
+  const auto too_large = [&](std::uint64_t size) {
+    return FileTooLargeError(std::string(program_path), static_cast<long long>(size),
+                             static_cast<long long>(max_bytes));
+  };
+  if (static_cast<std::uint64_t>(st.st_size) > max_bytes) throw too_large(st.st_size);
   std::string bytes;
   if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
@@ -245,6 +358,8 @@ std::string DiscFs::read_file(std::string_view program_path) const {
     }
     if (got == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
+    // A file that grows while it is read is held to the same bound.
+    if (bytes.size() > max_bytes) throw too_large(bytes.size());
   }
   return bytes;
 }
@@ -261,7 +376,8 @@ std::shared_ptr<const DiscFs::Listing> DiscFs::list_directory(const std::string&
       std::string cp1250 = text::from_utf8(name, text::Unmappable::Fail);
       const bool exact = !cp1250.empty();
       if (!exact) cp1250 = text::from_utf8(name, text::Unmappable::Replace);
-      listing->entries.push_back({std::string(name), std::move(cp1250), exact});
+      std::string upper = text::upper(cp1250);
+      listing->entries.push_back({std::string(name), std::move(cp1250), std::move(upper), exact});
     }
     ::closedir(dir);
   }

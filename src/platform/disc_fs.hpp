@@ -15,10 +15,13 @@
 //   leading separator, "a\\b") count as one separator; a trailing separator is kept, so the
 //   OS then asks for a directory.
 // - Each component's Windows-1250 bytes become UTF-8 (text::to_utf8, lossless).
-// - "." and ".." are passed to the OS as they are.
+// - "." and ".." are taken from the text, never passed to the OS; ".." stops at the disc root.
+// - Symbolic links are followed only inside the disc root (confined_path).
 // - A directory entry takes part in the case-insensitive lookup when its UTF-8 name has a
 //   Windows-1250 form; names are compared by the Windows-1250 letter rules (text::equal_ci).
 // - A text holding a NUL byte names nothing.
+// - Every result lies inside the disc root: whatever reads or starts a disc file goes
+//   through this class (or confined_path), so a disc can do no more than a disc.
 // Nothing passes through a shell; only POSIX calls are used. Not thread-safe (the program has
 // one thread); the listing cache is per DiscFs object.
 
@@ -28,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cdmenu::platform {
 
@@ -36,6 +40,33 @@ namespace cdmenu::platform {
 // Windows-1250 rules. As on Windows, a pattern ending in "." followed by stars also matches
 // where the name has ended, so "*.*" and "setup.*" match names without a dot.
 bool matches_wildcard(std::string_view pattern, std::string_view name);
+
+// A wildcard pattern taken apart once, for matching many names: its text in capitals, cut
+// at the stars. A name is matched in time linear in the name's length times the longest run
+// between two stars, whatever the pattern's length, without backtracking: the runs between
+// stars are placed leftmost one after another, which is where a match can always be found
+// if there is one.
+class WildcardPattern {
+ public:
+  explicit WildcardPattern(std::string_view pattern);
+  // The name must already be in capitals (text::upper).
+  bool matches_upper(std::string_view upper_name) const;
+
+ private:
+  struct Runs {
+    std::vector<std::string> runs;  // the texts between stars, in capitals; '?' is any one
+    std::size_t fixed_length = 0;   // their lengths summed
+    bool leading_star = false;      // else runs.front() must stand at the name's start
+    bool trailing_star = false;     // else runs.back() must stand at the name's end
+  };
+  static Runs cut(std::string_view upper_pattern);
+  static bool matches(const Runs& runs, std::string_view upper_name);
+
+  Runs whole_;
+  // A pattern ending in "." and stars also matches where the name has ended: the pattern
+  // without that ending.
+  std::optional<Runs> without_dot_ending_;
+};
 
 class DiscFs {
  public:
@@ -49,10 +80,21 @@ class DiscFs {
 
   const std::string& cd_root() const { return cd_root_; }
 
-  // The file system path for a program path. A component that cannot be found in any letter
-  // case is kept as converted, so the result then names an entry that does not exist. The
-  // disc root itself with an empty cd_root is "/".
+  // The file system path for a program path (confined_path below). A component that cannot
+  // be found in any letter case is kept as converted, so the result then names an entry that
+  // does not exist. The disc root itself with an empty cd_root is "/". A path that leaves the
+  // disc gives the empty text, which names nothing to the OS.
   std::string resolve(std::string_view program_path) const;
+
+  // The file system path of a program path, held inside the disc root, or nothing when the
+  // path leaves the disc. As on a drive, where E:\.. is E:\, a ".." never climbs above the
+  // disc root: "." and ".." are taken from the text before anything is looked up. A symbolic
+  // link is followed only while it stays inside the disc root (a disc mastered on Linux can
+  // carry one); a link that leads outside, nowhere or round in a loop makes the path name
+  // nothing, so it counts as missing everywhere. The result is the real path, every link
+  // already followed, so that opening it follows none; a missing tail is kept as converted.
+  // Every other function of this class resolves through this one.
+  std::optional<std::string> confined_path(std::string_view program_path) const;
 
   bool file_exists(std::string_view program_path) const;  // a regular file (links followed)
   bool entry_exists(std::string_view program_path) const;  // any kind of entry
@@ -64,9 +106,15 @@ class DiscFs {
   // A directory counts as size 0. Nothing when no entry matches.
   std::optional<std::int64_t> first_match_size(std::string_view program_path) const;
 
+  // The most read_file reads: far more than any catalogue, template, list or page of a disc,
+  // and little enough that a file of gigabytes cannot fill the memory before it is refused.
+  static constexpr std::uint64_t kMaxReadBytes = 64u * 1024 * 1024;
+
   // The whole file, byte for byte; FileOpenError naming program_path when it cannot be
-  // opened or read, or is not a regular file (a directory, say).
-  std::string read_file(std::string_view program_path) const;
+  // opened or read, or is not a regular file (a directory, say); FileTooLargeError naming it
+  // when it holds more than max_bytes.
+  std::string read_file(std::string_view program_path,
+                        std::uint64_t max_bytes = kMaxReadBytes) const;
 
   // While a scope is alive, directory listings are read once and kept: a disc is a slow
   // optical drive and a catalogue load asks about the same folders many times. Scopes may
@@ -89,12 +137,23 @@ class DiscFs {
   struct Parsed;
 
   Parsed parse(std::string_view program_path) const;
-  // The file system path of the first `count` components of the parsed path.
-  std::string resolve_components(const Parsed& parsed, std::size_t count) const;
-  std::string resolve_parsed(const Parsed& parsed) const;
+  // The real path of the first `count` components of the parsed path, or nothing when they
+  // leave the disc root.
+  std::optional<std::string> resolve_components(const Parsed& parsed, std::size_t count) const;
+  std::optional<std::string> resolve_parsed(const Parsed& parsed) const;
+  // The real path of the entry `name` in the real directory `fs_dir`: fs_dir/name, or the
+  // target of a link there when it lies inside the disc root; nothing for a link that leads
+  // outside, nowhere or in a loop.
+  std::optional<std::string> confined_entry(const std::string& fs_dir,
+                                            const std::string& name) const;
+  // The disc root's real path ("" for the root directory).
+  const std::string& real_root() const;
+  bool inside_root(std::string_view real_path) const;
   std::shared_ptr<const Listing> list_directory(const std::string& fs_dir) const;
 
   std::string cd_root_;
+  mutable std::string real_root_;
+  mutable bool real_root_known_ = false;
   mutable int listing_scopes_ = 0;
   mutable std::map<std::string, std::shared_ptr<const Listing>> listings_;
 };

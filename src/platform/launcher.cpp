@@ -334,7 +334,11 @@ bool Launcher::open_with_shell(const DiscFs& disc, std::string_view target,
                                std::string_view directory) {
   if (target.empty()) return false;
   const std::string fs_directory = disc.resolve(directory);
-  if (looks_like_uri(target)) return opener_.open(text::to_utf8(target), fs_directory);
+  if (looks_like_uri(target)) {
+    // A file: address names a file of the computer, not of the disc.
+    if (text::equal_ci(target.substr(0, 5), "file:")) return false;
+    return opener_.open(text::to_utf8(target), fs_directory);
+  }
 
   // A path: relative ones are taken in `directory`; a path of the program's own form
   // (cd_root and a disc path, or a path from the root) is resolved as it stands.

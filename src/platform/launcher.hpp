@@ -20,6 +20,7 @@
 //   wine is on PATH, else to the opener.
 // - No text from a disc or a page ever passes through /bin/sh: programs are started with
 //   execve and an argument vector.
+// - Every path goes through DiscFs: nothing outside the disc root is started or opened.
 
 #include <functional>
 #include <optional>
@@ -67,7 +68,8 @@ class Launcher {
   // path; `directory` is cd_root + "\" + a folder part. Returns whether it was started.
   bool start_process(const DiscFs& disc, std::string_view program, std::string_view directory);
   // Opening with the shell: a file, folder or address. A URI (looks_like_uri) is
-  // passed as it is (as UTF-8); a text beginning with "www." that names no file becomes an
+  // passed as it is (as UTF-8), except a file: address, which is refused as every path
+  // outside the disc is; a text beginning with "www." that names no file becomes an
   // http:// address; anything else is a path, relative ones taken in `directory` (a program
   // path, may be empty: the disc root). A path that names nothing is not handed on (false),
   // except a ".msi" package, which goes to wine when installed, else to the opener.

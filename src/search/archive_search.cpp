@@ -9,12 +9,49 @@
 #include "pages/archive_pages.hpp"
 #include "platform/disc_fs.hpp"
 #include "text/errors.hpp"
+#include "text/messages.hpp"
 #include "text/numbers.hpp"
 
 namespace cdmenu::search {
 namespace {
 
 // ---- the search ----------------------------------------------------------------------------
+
+// The model as a catalogue load sees it, with the messages of the loads kept back: an index
+// may name hundreds of missing catalogues, and one search shows them in one message, after
+// the loads.
+class CollectingHost : public catalogue::CatalogueHost {
+ public:
+  explicit CollectingHost(catalogue::CatalogueHost& model) : model_(model) {}
+  CollectingHost(const CollectingHost&) = delete;
+  CollectingHost& operator=(const CollectingHost&) = delete;
+
+  // Shows what was kept back, as one message.
+  void show_kept() {
+    if (kept_.empty()) return;
+    model_.show_message(messages::collected(kept_));
+    kept_.clear();
+  }
+
+  const platform::DiscFs& disc() const override { return model_.disc(); }
+  std::vector<catalogue::kategoria>& categories() override { return model_.categories(); }
+  void set_issue_label(const std::string& label) override { model_.set_issue_label(label); }
+  void set_caption(const std::string& caption) override { model_.set_caption(caption); }
+  void reset_selection() override { model_.reset_selection(); }
+  void show_message(const std::string& text) override { kept_.push_back(text); }
+  int name_width(std::string_view name) override { return model_.name_width(name); }
+  int list_panel_width() const override { return model_.list_panel_width(); }
+  int row_unit() const override { return model_.row_unit(); }
+  void clear_category_pictures() override { model_.clear_category_pictures(); }
+  void compose_category_pictures(const catalogue::kategoria& category,
+                                 std::string_view label) override {
+    model_.compose_category_pictures(category, label);
+  }
+
+ private:
+  catalogue::CatalogueHost& model_;
+  std::vector<std::string> kept_;
+};
 
 // The search's hit text has hits exactly when it holds a heading; the no-hit text has none.
 bool has_hits(std::string_view hit_text) {
@@ -89,8 +126,9 @@ class RecordingHost : public catalogue::CatalogueHost {
 // and the same model afterwards, as when every issue is loaded into it.
 class IssueLoader {
  public:
-  explicit IssueLoader(ArchiveSearchHost& host)
-      : model_(host.catalogue_host()), kept_(host.past_catalogues()) {}
+  // model: the window's model, or a host in front of it.
+  IssueLoader(ArchiveSearchHost& host, catalogue::CatalogueHost& model)
+      : model_(model), kept_(host.past_catalogues()) {}
 
   // The categories of the issue in `file`, or nothing when the file is missing (the load
   // has shown its message and the model still holds the issue before).
@@ -237,16 +275,20 @@ std::string run_archive_search(ArchiveSearchHost& host, const ArchiveForm& form)
   query.descriptions = form.descriptions;
 
   std::string page = pages::archive_title() + pages::archive_link_bar(pages::Trailing::Breaks);
-  IssueLoader loader(host);
+  // The missing files of one search are told in one message, after the loads.
+  CollectingHost model(host.catalogue_host());
+  IssueLoader loader(host, model);
   try {
     page += form.issue == 0 ? search_all_issues(host, loader, query)
                             : search_one_issue(host, loader, form.issue - 1, query);
   } catch (...) {
     // A search that stops leaves the model holding the issue it loaded last.
     loader.settle();
+    model.show_kept();
     throw;
   }
   loader.settle();
+  model.show_kept();
   page += pages::archive_link_bar(pages::Trailing::None);
   return page;
 }

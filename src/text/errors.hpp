@@ -11,9 +11,13 @@ namespace cdmenu {
 // Base of every error the program shows in its error box.
 class Error : public std::runtime_error {
  public:
-  explicit Error(const std::string& text) : std::runtime_error(text) {}
-  // The text to show, Windows-1250.
-  std::string text() const { return what(); }
+  explicit Error(const std::string& text) : std::runtime_error(text), text_(text) {}
+  // The text to show, Windows-1250, every byte of it: a NUL byte from a link does not end it
+  // (what() does end there).
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
 };
 
 // A text that is not a valid integer value.
@@ -40,6 +44,27 @@ class ListIndexError : public Error {
 class FileOpenError : public Error {
  public:
   explicit FileOpenError(const std::string& file);
+  const std::string& file() const { return file_; }
+
+ private:
+  std::string file_;
+};
+
+// A picture larger than the place where the program shows it.
+class PictureTooLargeError : public Error {
+ public:
+  PictureTooLargeError(const std::string& file, long long width, long long height, int max_width,
+                       int max_height);
+  const std::string& file() const { return file_; }
+
+ private:
+  std::string file_;
+};
+
+// A file larger than the program reads for its purpose.
+class FileTooLargeError : public Error {
+ public:
+  FileTooLargeError(const std::string& file, long long bytes, long long max_bytes);
   const std::string& file() const { return file_; }
 
  private:

@@ -1,5 +1,7 @@
 #include "text/messages.hpp"
 
+#include <algorithm>
+
 #include "text/cp1250.hpp"
 
 namespace cdmenu::messages {
@@ -15,6 +17,17 @@ std::string file_not_found(const std::string& file) { return cp("Nie znalazłem 
 std::string font_not_loaded() { return cp("Nie mogłem załadować czcionki"); }
 std::string no_search_criteria() { return cp("Nie zdefiniowaś kryteriów wyszukiwania."); }
 std::string archive_empty() { return cp("Archiwum jest puste."); }
+
+std::string collected(const std::vector<std::string>& texts) {
+  std::string out;
+  const std::size_t shown = std::min(texts.size(), kCollectedLines);
+  for (std::size_t i = 0; i < shown; ++i) {
+    if (i > 0) out += "\n";
+    out += texts[i];
+  }
+  if (texts.size() > shown) out += cp("\n… i jeszcze ") + std::to_string(texts.size() - shown);
+  return out;
+}
 
 std::string not_an_integer(const std::string& value) {
   return "'" + value + cp("' nie jest prawidłową wartością całkowitą");
@@ -41,5 +54,17 @@ std::string requirements_not_all_checked() {
   return cp("Nie wszystkie wymagania udało się sprawdzić.");
 }
 std::string requirement_not_checked() { return cp("nie sprawdzono"); }
+
+std::string picture_too_large(const std::string& file, long long width, long long height,
+                              int max_width, int max_height) {
+  return cp("Obrazek \"") + file + cp("\" ma ") + std::to_string(width) + " x " +
+         std::to_string(height) + cp(" punktów, a menu używa go najwyżej w rozmiarze ") +
+         std::to_string(max_width) + " x " + std::to_string(max_height);
+}
+
+std::string file_too_large(const std::string& file, long long bytes, long long max_bytes) {
+  return cp("Plik \"") + file + cp("\" ma ") + std::to_string(bytes) +
+         cp(" bajtów, a menu czyta najwyżej ") + std::to_string(max_bytes);
+}
 
 }  // namespace cdmenu::messages

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace cdmenu::messages {
 
@@ -15,12 +16,22 @@ std::string no_search_criteria();
 // "Archiwum jest puste."
 std::string archive_empty();
 
+// Messages that arose together, as one: one text as it is, several one to a line, at most
+// kCollectedLines of them and then a line saying how many more there were.
+inline constexpr std::size_t kCollectedLines = 20;
+std::string collected(const std::vector<std::string>& texts);
+
 // Error texts of the platform layer.
 std::string not_an_integer(const std::string& value);
 std::string list_index_out_of_bounds(std::int64_t index);
 std::string cannot_open_file(const std::string& file);
 std::string xml_syntax(const std::string& fault, int line, int column);
 std::string out_of_memory();
+// A picture larger than the program shows it: its size and the largest it may have.
+std::string picture_too_large(const std::string& file, long long width, long long height,
+                              int max_width, int max_height);
+// A file larger than the program reads for its purpose.
+std::string file_too_large(const std::string& file, long long bytes, long long max_bytes);
 
 // The requirements tester's verdicts: met, not met, and not every requirement could be
 // checked; and the mark beside a stated requirement it could not read.

@@ -48,8 +48,18 @@ int run_shots(const Arguments& args) {
     gfx::write_png(form.paint_box(app::Control::menukategorii), (dir / "bar.png").string());
     gfx::write_png(form.paint_box(app::Control::menupanel), (dir / "list.png").string());
     gfx::write_png(form.paint_box(app::Control::tytulowypanel), (dir / "title.png").string());
-    write_list(form.category_buttons(), dir, "przyciski");
-    write_list(form.title_buttons(), dir, "dprzyciski");
+    // Every category's pictures, made here if the panels have not drawn them.
+    std::vector<gfx::Bitmap32> przyciski;
+    std::vector<gfx::Bitmap32> dprzyciski;
+    nav::CategoryPictures& pictures = form.category_pictures();
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      const auto set = pictures.at(i);
+      przyciski.push_back(set->chosen);
+      przyciski.push_back(set->normal);
+      dprzyciski.push_back(set->title);
+    }
+    write_list(przyciski, dir, "przyciski");
+    write_list(dprzyciski, dir, "dprzyciski");
     const auto& system = form.system_pictures();
     write_list({system.begin(), system.end()}, dir, "system");
   } catch (const Error& e) {

@@ -228,7 +228,7 @@ TEST(ArchElement, WithAFaultyCatalogueKeepsItsCompletedCategoriesAndTheirPicture
              "<cd><grupa nazwa=\"A\" kolor=\"1\"><program nazwa=\"p\"/></grupa>"
              "<grupa nazwa=\"B\" kolor=\"niebieski\"><program nazwa=\"q\"/></grupa></cd>");
   Window window(disc);
-  ASSERT_EQ(window->category_buttons().size(), 6u);
+  ASSERT_EQ(window->category_pictures().size(), 3u);
 
   const std::vector<Effect> effects = window.link("x:archelement0_0_0");
 
@@ -237,8 +237,8 @@ TEST(ArchElement, WithAFaultyCatalogueKeepsItsCompletedCategoriesAndTheirPicture
   EXPECT_TRUE(of_kind(effects, Effect::Kind::Page).empty());
   ASSERT_EQ(window->categories_.size(), 1u);
   EXPECT_EQ(window->categories_[0].nazwa, "A");
-  EXPECT_EQ(window->category_buttons().size(), 2u);
-  EXPECT_EQ(window->title_buttons().size(), 1u);
+  EXPECT_EQ(window->category_pictures().size(), 1u);
+  EXPECT_NE(window->category_pictures().at(0), nullptr);
 }
 
 TEST(ArchBufor, BeforeAnySearchShowsAnEmptyPage) {

@@ -199,11 +199,12 @@ std::vector<BadDisc> bad_discs() {
                                  repeat("<grupa>", 1'000'000) + repeat("</grupa>", 1'000'000));
                    },
                    kStartAndClose, catalogue_refused});
-  discs.push_back({"catalogue with an attribute of 100 MB",
+  // Just under the most the menu reads of a file (a larger catalogue is refused, naming it).
+  discs.push_back({"catalogue with an attribute of 60 MB",
                    [](const fs::path& disc) {
                      write_whole(disc / kIndex,
                                  "<katalog wydanie=\"CD\"><grupa nazwa=\"" +
-                                     repeat("Narzedzia ", 10'000'000) +
+                                     repeat("Narzedzia ", 6'000'000) +
                                      "\" kolor=\"255\"><program nazwa=\"A\"/></grupa></katalog>");
                    },
                    "start\npress bar\nclose\n",
@@ -272,7 +273,7 @@ std::vector<BadDisc> bad_discs() {
                    draw_every_panel, drawn_without_error});
   discs.push_back({"skin pictures of mismatched sizes",
                    [](const fs::path& disc) {
-                     write_whole(disc / "cdmenu/przycisk.bmp", bmp_picture(300, 200));
+                     write_whole(disc / "cdmenu/przycisk.bmp", bmp_picture(300, 60));
                      write_whole(disc / "cdmenu/przyciskszary.bmp", bmp_picture(2, 50));
                      write_whole(disc / "cdmenu/przycisk_alfa.bmp", bmp_picture(50, 2));
                      write_whole(disc / "cdmenu/dprzycisk.bmp", bmp_picture(1, 400));
@@ -281,7 +282,7 @@ std::vector<BadDisc> bad_discs() {
                    draw_every_panel, drawn_without_error});
 
   // An archive index of 10,000 issues whose catalogues are all missing: none is offered, and
-  // a search of all issues reports each missing file and finds nothing.
+  // a search of all issues reports the missing files in one message and finds nothing.
   discs.push_back(
       {"archive index of 10,000 missing issues",
        [](const fs::path& disc) {
@@ -296,8 +297,8 @@ std::vector<BadDisc> bad_discs() {
          EXPECT_TRUE(result.control_visible("archi_label"));
          EXPECT_EQ(result.count_lines_starting("{\"error\":"), 0u);
          EXPECT_TRUE(result.has_line_containing("cdmenu\\\\archiwum\\\\brak0.xml"));
-         EXPECT_TRUE(result.has_line_containing("cdmenu\\\\archiwum\\\\brak9999.xml"));
-         EXPECT_EQ(result.count_lines_starting("{\"message\": \"Nie znalazłem pliku"), 10'000u);
+         EXPECT_TRUE(result.has_line_containing("i jeszcze 9980"));
+         EXPECT_EQ(result.count_lines_starting("{\"message\": \"Nie znalazłem pliku"), 1u);
        }});
 
   // Links with numbers of 10,000 digits and negative indices.

@@ -204,6 +204,20 @@ TEST_F(RegisteredFont, MissingOrBrokenFilesAreRefused) {
   std::filesystem::remove(empty);
 }
 
+// A real font followed by zeros up to beyond the bound: FreeType would take it, but it is
+// refused before it is read.
+TEST_F(RegisteredFont, AFileBeyondTheBoundIsRefusedUnread) {
+  const std::string copy = ::testing::TempDir() + "gfx_font_padded.ttf";
+  std::filesystem::copy_file(serif(), copy, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::resize_file(copy, FontLibrary::kMaxFontFileBytes);
+  EXPECT_TRUE(FontLibrary::instance().add_font_file("Test Face", copy));
+  FontLibrary::instance().remove_font_file("Test Face");
+  std::filesystem::resize_file(copy, FontLibrary::kMaxFontFileBytes + 1);
+  EXPECT_FALSE(FontLibrary::instance().add_font_file("Test Face", copy));
+  EXPECT_FALSE(FontLibrary::instance().is_registered("Test Face"));
+  std::filesystem::remove(copy);
+}
+
 TEST_F(RegisteredFont, BoldOfARegularOnlyFaceIsEmboldened) {
   auto& lib = FontLibrary::instance();
   ASSERT_TRUE(lib.add_font_file("Test Face", serif()));

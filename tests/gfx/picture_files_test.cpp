@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "text/errors.hpp"
 
 namespace cdmenu::gfx {
@@ -843,6 +846,62 @@ TEST(PictureFiles, AMissingFileIsFileOpenErrorNamingTheShownName) {
   }
   // A directory is not a picture either.
   EXPECT_THROW((void)load_picture(::testing::TempDir(), "dir"), FileOpenError);
+}
+
+// A FIFO on a disc (an ISO image can carry one) would wait for a writer for ever; the
+// child is stopped by the alarm if the load waits.
+TEST(PictureFilesDeathTest, AFifoIsRefusedAtOnce) {
+  const std::string path = temp_path("fifo.bmp");
+  std::filesystem::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  EXPECT_EXIT(
+      {
+        ::alarm(5);
+        try {
+          (void)load_picture(path, "cdmenu\\logo.bmp");
+        } catch (const FileOpenError& e) {
+          std::_Exit(e.file() == "cdmenu\\logo.bmp" ? 0 : 2);
+        }
+        std::_Exit(1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::filesystem::remove(path);
+}
+
+// A skin of a few kilobytes may declare 4096 x 4096 pixels; where the window shows at most
+// 800 x 64 it is refused by its header, with its size and the largest it may have.
+TEST(PictureFiles, APictureBeyondItsBoundsIsRefusedSayingItsSize) {
+  Bmp rle;
+  rle.width = 4096;
+  rle.height = 4096;
+  rle.bpp = 8;
+  rle.compression = 1;
+  rle.palette = {0xFFFFFF};
+  for (int i = 0; i < 2500; ++i) rle.pixels += bytes({255, 0});
+  rle.pixels += bytes({0, 1});
+  const std::string path = temp_path("huge_skin.bmp");
+  write(path, rle.bytes());
+  try {
+    (void)load_picture(path, "cdmenu\\przycisk.bmp", PictureBounds{800, 64});
+    ADD_FAILURE() << "loaded";
+  } catch (const PictureTooLargeError& e) {
+    EXPECT_EQ(e.file(), "cdmenu\\przycisk.bmp");
+    for (const char* part : {"cdmenu\\przycisk.bmp", "4096 x 4096", "800 x 64"}) {
+      EXPECT_NE(e.text().find(part), std::string::npos) << e.text();
+    }
+  }
+  Bmp fits;
+  fits.width = 800;
+  fits.height = 64;
+  fits.bpp = 8;
+  fits.compression = 1;
+  fits.palette = {0xFFFFFF};
+  fits.pixels = bytes({0, 1});
+  write(path, fits.bytes());
+  EXPECT_EQ(load_picture(path, "skin", PictureBounds{800, 64}).width(), 800);
+  EXPECT_THROW((void)load_picture(path, "skin", PictureBounds{799, 64}), PictureTooLargeError);
+  EXPECT_THROW((void)load_picture(path, "skin", PictureBounds{800, 63}), PictureTooLargeError);
+  std::filesystem::remove(path);
 }
 
 TEST(PictureFiles, AFileThatIsNoPictureNamesTheShownName) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,7 +78,7 @@ TEST(CategoryBar, WithoutCategoriesTheLogoRowContinuesOverGreyAndTheLineIsBlack)
   const std::vector<Bitmap32> no_pictures;
   for (int width : {kMinimumWidth, 250}) {
     SCOPED_TRACE(width);
-    const Bitmap32 bar = painted(width, {none, no_pictures, -1, -1});
+    const Bitmap32 bar = painted(width, {none, buttons_of(no_pictures), -1, -1});
     expect_bar(bar, [](int x, int y) { return y == 32 ? gfx::kBlack : background(x); });
   }
 }
@@ -93,7 +94,7 @@ TEST(CategoryBar, ButtonsStartEvery91PixelsFrom10AndEachLiesOverItsRightNeighbou
       przyciski.push_back(button(width, 33, rgb(0, 0, i), rgb(255, 0, i)));   // chosen
       przyciski.push_back(button(width, 33, rgb(0, 10, i), rgb(0, 255, i)));  // normal
     }
-    const Bitmap32 bar = painted(kMinimumWidth, {categories, przyciski, -1, -1});
+    const Bitmap32 bar = painted(kMinimumWidth, {categories, buttons_of(przyciski), -1, -1});
     if (width == 91) {
       std::vector<int> lefts;
       for (int x = 0; x < kMinimumWidth; ++x) {
@@ -125,7 +126,7 @@ TEST(CategoryBar, ChosenIsPressedHoveredIsPressedAndDarkenedAlongItsBottom) {
       b->set_pixel(4, 3, gfx::kTransparent);
     }
   }
-  const Bitmap32 bar = painted(kMinimumWidth, {categories, przyciski, 1, 0});
+  const Bitmap32 bar = painted(kMinimumWidth, {categories, buttons_of(przyciski), 1, 0});
   const auto in_picture = [](int x, int y, int left, int top) {
     return left <= x && x < left + 5 && top <= y && y < top + 4 && !(x == left + 4 && y == top + 3);
   };
@@ -146,13 +147,28 @@ TEST(CategoryBar, HoveringTheChosenButtonDrawsItChosenWithoutDarkening) {
     przyciski.push_back(button(91, 33, rgb(200, 0, i), rgb(201, 0, i)));
     przyciski.push_back(button(91, 33, rgb(0, 200, i), rgb(0, 201, i)));
   }
-  const Bitmap32 bar = painted(kMinimumWidth, {categories, przyciski, 0, 0});
+  const Bitmap32 bar = painted(kMinimumWidth, {categories, buttons_of(przyciski), 0, 0});
   expect_bar(bar, [&](int x, int y) {
     if (y == 32) return categories[0].kolor;
     if (9 <= x && x < 100 && y >= 1) return x == 9 ? rgb(201, 0, 0) : rgb(200, 0, 0);
     if (101 <= x && x < 192) return x == 101 ? rgb(0, 201, 1) : rgb(0, 200, 1);
     return background(x);
   });
+}
+
+// A catalogue of thousands of categories: the bar asks only for the buttons it shows (the
+// ninth begins at 738, inside the minimum width; the tenth at 829, past it).
+TEST(CategoryBar, AsksOnlyForTheButtonsThatShow) {
+  const auto categories = categories_of(28000);
+  std::vector<std::size_t> asked;
+  const Bitmap32 picture = button(95, 33, rgb(0, 0, 9), rgb(0, 255, 9));
+  const BarButtons counting = [&](std::size_t category, ButtonFace) {
+    asked.push_back(category);
+    return std::shared_ptr<const Bitmap32>(std::shared_ptr<void>(), &picture);
+  };
+  painted(kMinimumWidth, {categories, counting, 27999, 8});
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 // Button i answers for 10 + 91 i < X <= 10 + 91 (i + 1); the margin and the rest answer -1.

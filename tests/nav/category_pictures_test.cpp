@@ -280,34 +280,58 @@ TEST(CategoryPictures, LabelsInCapitalsEndAtTheirColumnAndTheMaskCutsThem) {
   }
 }
 
-TEST(CategoryPictureMaker, KeptPicturesAreThoseAFreshCompositionMakes) {
+TEST(LazyCategoryPictures, AreThoseAFreshCompositionMakesSharedByColourAndLabel) {
   const SkinSet skins = label_skins();
   const Skins refs{skins.przycisk, skins.przycisk_szary, skins.przycisk_alfa, skins.dprzycisk,
                    skins.dprzycisk_alfa};
-  CategoryPictureMaker maker(refs);
-  std::vector<Bitmap32> przyciski;
-  std::vector<Bitmap32> dprzyciski;
-  const std::string grafika = text::from_utf8("Grafika");
-  const std::string dzwiek = text::from_utf8("Dźwięk");
+  CategoryPictures pictures(refs);
   // The same name in another colour, and another name in the same colour, are other sets.
-  maker.compose(rgb(200, 0, 0), grafika, przyciski, dprzyciski);
-  maker.compose(rgb(0, 0, 200), grafika, przyciski, dprzyciski);
-  maker.compose(rgb(200, 0, 0), dzwiek, przyciski, dprzyciski);
-  maker.compose(rgb(200, 0, 0), grafika, przyciski, dprzyciski);
-  ASSERT_EQ(przyciski.size(), 8u);
-  ASSERT_EQ(dprzyciski.size(), 4u);
-  const std::tuple<Argb, std::string_view, std::size_t> expected[] = {
-      {rgb(200, 0, 0), "Grafika", 0},
-      {rgb(0, 0, 200), "Grafika", 1},
-      {rgb(200, 0, 0), "Dźwięk", 2},
-      {rgb(200, 0, 0), "Grafika", 3},
+  const std::pair<Argb, std::string_view> categories[] = {
+      {rgb(200, 0, 0), "Grafika"},
+      {rgb(0, 0, 200), "Grafika"},
+      {rgb(200, 0, 0), "Dźwięk"},
+      {rgb(200, 0, 0), "Grafika"},
   };
-  for (const auto& [kolor, label, i] : expected) {
-    const Composed fresh = skins.compose(kolor, label);
-    EXPECT_EQ(gfx::first_difference(przyciski[2 * i], fresh.chosen), "") << i;
-    EXPECT_EQ(gfx::first_difference(przyciski[2 * i + 1], fresh.normal), "") << i;
-    EXPECT_EQ(gfx::first_difference(dprzyciski[i], fresh.title), "") << i;
+  for (const auto& [kolor, label] : categories) pictures.add(kolor, text::from_utf8(label));
+  ASSERT_EQ(pictures.size(), 4u);
+  EXPECT_EQ(pictures.made_count(), 0u);  // nothing is made before it is drawn
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto set = pictures.at(i);
+    ASSERT_NE(set, nullptr);
+    const Composed fresh = skins.compose(categories[i].first, categories[i].second);
+    EXPECT_EQ(gfx::first_difference(set->chosen, fresh.chosen), "") << i;
+    EXPECT_EQ(gfx::first_difference(set->normal, fresh.normal), "") << i;
+    EXPECT_EQ(gfx::first_difference(set->title, fresh.title), "") << i;
   }
+  EXPECT_EQ(pictures.made_count(), 3u);
+  EXPECT_EQ(pictures.at(4), nullptr);
+
+  // A new load of the same categories makes nothing again.
+  pictures.clear();
+  EXPECT_EQ(pictures.at(0), nullptr);
+  pictures.add(rgb(0, 0, 200), text::from_utf8("Grafika"));
+  EXPECT_EQ(pictures.at(0)->title.pixel(0, 0), skins.compose(rgb(0, 0, 200), "Grafika").title.pixel(0, 0));
+  EXPECT_EQ(pictures.made_count(), 3u);
+}
+
+TEST(LazyCategoryPictures, KeepABoundedAmountWhateverTheNumberOfCategories) {
+  // The largest skins the window takes.
+  const Bitmap32 bar(kMaxBarSkinWidth, kMaxBarSkinHeight, gfx::kWhite);
+  const Bitmap32 title(kMaxTitleSkinWidth, kMaxTitleSkinHeight, gfx::kWhite);
+  CategoryPictures pictures({bar, bar, bar, title, title});
+  for (std::uint32_t i = 0; i < 28000; ++i) pictures.add(rgb(i % 256, i / 256, 0), "");
+  std::shared_ptr<const CategoryPictureSet> first = pictures.at(0);
+  const Argb first_colour = first->title.pixel(0, 0);
+  for (std::size_t i = 1; i < 40; ++i) {
+    ASSERT_NE(pictures.at(i), nullptr);
+    EXPECT_LE(pictures.kept_bytes(), CategoryPictures::kKeptBytes) << i;
+  }
+  EXPECT_EQ(pictures.made_count(), 40u);
+  // A set held while it is dropped stays whole; asked again, it is made again.
+  EXPECT_EQ(first->title.pixel(0, 0), first_colour);
+  EXPECT_EQ(first->title.width(), kMaxTitleSkinWidth);
+  EXPECT_EQ(pictures.at(0)->title.pixel(0, 0), first_colour);
+  EXPECT_EQ(pictures.made_count(), 41u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/cp1250.hpp"
 #include "text/errors.hpp"
 
 namespace cdmenu::platform {
@@ -98,8 +99,8 @@ TEST_F(DiscTree, ResolvesEachComponentExactlyOrWithoutRegardToCase) {
       {"\\\\cdmenu\\index.xml", "Cdmenu/Index.XML"},  // the same at the start
       {"cdmenu/index.xml", "Cdmenu/Index.XML"},       // a slash separates too
       {"cdmenu\\", "Cdmenu/"},                        // a trailing separator is kept
-      {"cdmenu\\.\\index.xml", "Cdmenu/./Index.XML"},
-      {"cdmenu\\..\\cdmenu\\index.xml", "Cdmenu/../Cdmenu/Index.XML"},
+      {"cdmenu\\.\\index.xml", "Cdmenu/Index.XML"},
+      {"cdmenu\\..\\cdmenu\\index.xml", "Cdmenu/Index.XML"},
       {"\xA3\xF3" "d\x9F\\plik.txt", "Łódź/plik.txt"},  // "Łódź": exact after conversion
       {"\xB3\xF3" "d\x9F\\PLIK.TXT", "Łódź/plik.txt"},  // "łódź": Polish letters folded
       {"\xA3\xD3" "D\x8F", "Łódź"},                    // "ŁÓDŹ"
@@ -109,7 +110,8 @@ TEST_F(DiscTree, ResolvesEachComponentExactlyOrWithoutRegardToCase) {
       {"dup\\\xBF" "aba", "Dup/żaba"},                 // "żaba" exists as written
       {"brak\\Plik.txt", "brak/Plik.txt"},             // missing: kept as converted
       {"\xA3\xF3" "d\x9F\\brak\xB9", "Łódź/brak\xC4\x85"},
-      {"nic\\..\\cdmenu", "nic/../cdmenu"},  // ".." of a missing folder fails as on Linux
+      {"nic\\..\\cdmenu", "Cdmenu"},  // ".." is taken from the text, as on Windows
+      {"ikona.jpg\\..\\cdmenu", "Cdmenu"},  // even after a file
       {"", ""},
       {root, ""},
       {root + "\\", ""},
@@ -148,7 +150,7 @@ TEST_F(DiscTree, TellsFilesEntriesAndDirectories) {
       {"empty\\\\ikona.jpg", false, false, false},
       {"\\\\ikona.jpg", true, true, false},
       {"", false, true, true},  // the disc root
-      {"DANGLING", false, true, false},
+      {"DANGLING", false, false, false},  // a link that leads nowhere is missing
       {"Link-To-File", true, true, false},
       {"cdmenu\\index.xml\0"s, false, false, false},  // a NUL byte names nothing
       {"cdmenu\\*.xml", false, false, false},          // no wildcards here
@@ -159,6 +161,83 @@ TEST_F(DiscTree, TellsFilesEntriesAndDirectories) {
     EXPECT_EQ(disc.entry_exists(c.program_path), c.entry) << c.program_path;
     EXPECT_EQ(disc.directory_exists(c.program_path), c.directory) << c.program_path;
   }
+}
+
+// A disc beside a folder that is not the disc's, with links that lead out of the disc and in.
+class DiscWithLinksOut : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    make_dir(root());
+    make_dir(outside());
+    write_file(outside() + "/secret.txt", "secret");
+    make_dir(root() + "/Cdmenu");
+    write_file(root() + "/Cdmenu/index.xml", "<cd/>");
+    write_file(root() + "/setup.exe", "MZ");
+    make_dir(root() + "/programy");
+    fs::create_symlink(outside(), root() + "/programy/evil");
+    fs::create_symlink("../../outside", root() + "/programy/Sneaky");
+    fs::create_symlink(outside() + "/secret.txt", root() + "/programy/passwd");
+    fs::create_symlink("../Cdmenu", root() + "/programy/inner");
+    fs::create_symlink("..", root() + "/up");
+    fs::create_symlink("loop", root() + "/loop");
+    make_dir(root() + "/inst");
+    fs::create_symlink(outside() + "/secret.txt", root() + "/inst/a-link.exe");
+    write_file(root() + "/inst/b.exe", "abc");
+  }
+
+  std::string root() const { return temp_.str() + "/disc"; }
+  std::string outside() const { return temp_.str() + "/outside"; }
+
+  TempDir temp_;
+};
+
+TEST_F(DiscWithLinksOut, NeverClimbsAboveTheDiscRoot) {
+  const struct {
+    std::string program_path;  // "<root>" at the start stands for cd_root
+    std::string expected;      // relative to cd_root
+  } cases[] = {
+      {"..\\..\\..\\etc\\passwd", "etc/passwd"},
+      {"setup.exe\\..\\..\\..\\usr\\bin\\id", "usr/bin/id"},
+      {"/../outside/secret.txt", "outside/secret.txt"},
+      {"programy\\..\\..\\disc\\cdmenu\\index.xml", "disc/cdmenu/index.xml"},
+      {"<root>\\..\\outside\\secret.txt", "outside/secret.txt"},
+      {"<root>\\..", ""},
+      {"..\\", ""},
+      {"programy\\inner\\INDEX.XML", "Cdmenu/index.xml"},  // a link inside the disc
+  };
+  const DiscFs disc(root());
+  for (const auto& c : cases) {
+    std::string program_path = c.program_path;
+    if (program_path.starts_with("<root>")) program_path.replace(0, 6, root());
+    const std::string expected = c.expected.empty() ? root() : root() + "/" + c.expected;
+    EXPECT_EQ(disc.confined_path(program_path), expected) << c.program_path;
+    EXPECT_EQ(disc.resolve(program_path), expected) << c.program_path;
+  }
+  EXPECT_FALSE(disc.file_exists("..\\outside\\secret.txt"));
+  EXPECT_TRUE(disc.file_exists("x\\..\\..\\setup.exe"));
+}
+
+TEST_F(DiscWithLinksOut, TreatsALinkThatLeadsOutOfTheDiscAsMissing) {
+  const std::string out_of_disc[] = {
+      "programy\\evil",          "programy\\evil\\secret.txt", "PROGRAMY\\EVIL\\SECRET.TXT",
+      "programy\\sneaky\\secret.txt", "programy\\passwd",        "up",
+      "up\\disc\\setup.exe",     "loop",                       "inst\\a-link.exe",
+      "programy\\evil\\",
+  };
+  const DiscFs disc(root());
+  for (const std::string& path : out_of_disc) {
+    EXPECT_EQ(disc.confined_path(path), std::nullopt) << path;
+    EXPECT_EQ(disc.resolve(path), "") << path;  // names nothing
+    EXPECT_FALSE(disc.file_exists(path)) << path;
+    EXPECT_FALSE(disc.entry_exists(path)) << path;
+    EXPECT_FALSE(disc.directory_exists(path)) << path;
+    EXPECT_EQ(disc.first_match_size(path), std::nullopt) << path;
+    EXPECT_THROW(disc.read_file(path), FileOpenError) << path;
+  }
+  EXPECT_EQ(disc.first_match_size("programy\\evil\\*"), std::nullopt);
+  EXPECT_EQ(disc.first_match_size("programy\\evil\\s*.txt"), std::nullopt);
+  EXPECT_EQ(disc.first_match_size("inst\\*.exe"), 3);  // the link out is passed over
+  EXPECT_EQ(disc.read_file("programy\\inner\\index.xml"), "<cd/>");
 }
 
 TEST(DiscFsRoot, KeepsCdRootBytesThatAreNotWindows1250OrUtf8) {
@@ -269,6 +348,41 @@ TEST(Wildcards, MatchLikeWindowsWithoutRegardToCase) {
   }
 }
 
+// The matching rules written the slow, plain way: try every length for every star.
+bool reference_match(std::string_view pattern, std::string_view name) {
+  if (pattern.empty()) return name.empty();
+  if (name.empty() && pattern.front() == '.' && pattern.size() >= 2 &&
+      pattern.find_first_not_of('*', 1) == std::string_view::npos) {
+    return true;
+  }
+  if (pattern.front() == '*') {
+    for (std::size_t skip = 0; skip <= name.size(); ++skip) {
+      if (reference_match(pattern.substr(1), name.substr(skip))) return true;
+    }
+    return false;
+  }
+  if (name.empty()) return false;
+  const bool same = pattern.front() == '?' || text::to_upper(pattern.front()) ==
+                                                 text::to_upper(name.front());
+  return same && reference_match(pattern.substr(1), name.substr(1));
+}
+
+TEST(Wildcards, AgreeWithEveryWayOfPlacingTheStars) {
+  std::mt19937 random(18);
+  const std::string letters = "aAb.*?";
+  const auto text_of = [&](std::size_t length, std::size_t alphabet) {
+    std::string out;
+    for (std::size_t i = 0; i < length; ++i) out += letters[random() % alphabet];
+    return out;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const std::string pattern = text_of(random() % 8, letters.size());
+    const std::string name = text_of(random() % 8, 4);  // names hold no wildcards
+    EXPECT_EQ(matches_wildcard(pattern, name), reference_match(pattern, name))
+        << "\"" << pattern << "\" against \"" << name << "\"";
+  }
+}
+
 class WildcardTree : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -357,6 +471,23 @@ TEST_F(ReadFile, FailsNamingTheProgramPath) {
       EXPECT_EQ(error.file(), path);
     }
   }
+}
+
+TEST_F(ReadFile, RefusesAFileBeyondItsBoundSayingItsSize) {
+  write_file(at("Cdmenu/huge.xml"), "");
+  fs::resize_file(at("Cdmenu/huge.xml"), DiscFs::kMaxReadBytes + 1);  // sparse: takes no room
+  write_file(at("Cdmenu/ten.txt"), "0123456789");
+  const DiscFs disc(root_.str());
+  try {
+    disc.read_file("cdmenu\\huge.xml");
+    ADD_FAILURE() << "read";
+  } catch (const FileTooLargeError& error) {
+    EXPECT_EQ(error.file(), "cdmenu\\huge.xml");
+    EXPECT_NE(error.text().find(std::to_string(DiscFs::kMaxReadBytes + 1)), std::string::npos)
+        << error.text();
+  }
+  EXPECT_EQ(disc.read_file("cdmenu\\ten.txt", 10), "0123456789");
+  EXPECT_THROW(disc.read_file("cdmenu\\ten.txt", 9), FileTooLargeError);
 }
 
 TEST_F(ReadFile, FailsOnAFileThatCannotBeOpened) {

@@ -325,6 +325,37 @@ TEST(Launcher, OpenWithShellLeavesMissingFilesAlone) {
   EXPECT_TRUE(opener.targets.empty());
 }
 
+// A disc can start and open no more than a disc: ".." stops at the disc root, a link that
+// leads out is missing, and a file: address is no file of the disc.
+TEST(Launcher, NothingOutsideTheDiscIsStartedOrOpened) {
+  TempDir dir;
+  const std::string root = dir.str() + "/disc";
+  const std::string outside = dir.str() + "/outside";
+  fs::create_directories(root + "/programy");
+  fs::create_directories(outside);
+  write_file(outside + "/run.sh", "#!/bin/sh\necho ran > " + outside + "/mark\n", 0755);
+  write_file(root + "/x.exe", "MZ");
+  fs::create_symlink(outside, root + "/programy/evil");
+  DiscFs disc(root);
+  RecordingOpener opener;
+  Launcher launcher(opener, no_wine);
+  EXPECT_FALSE(launcher.start_process(disc, "run.sh", root + "\\programy\\evil\\"));
+  EXPECT_FALSE(launcher.start_process(disc, "programy\\evil\\run.sh", root));
+  EXPECT_FALSE(launcher.start_process(disc, "run.sh", root + "\\x.exe\\..\\..\\outside\\"));
+  EXPECT_FALSE(launcher.start_process(disc, "id", root + "\\x.exe\\..\\..\\..\\usr\\bin\\"));
+  for (const std::string& target :
+       {std::string("..\\outside\\run.sh"), std::string("programy\\evil"),
+        std::string("programy\\evil\\run.sh"), std::string("file:///etc/passwd"),
+        std::string("FILE://") + outside + "/run.sh"}) {
+    EXPECT_FALSE(launcher.open_with_shell(disc, target, root)) << target;
+  }
+  // A folder link climbing out opens the disc root, as E:\.. is E:\.
+  EXPECT_TRUE(launcher.open_with_shell(disc, root + "\\..\\..\\", root));
+  EXPECT_EQ(opener.targets, std::vector<std::string>{root});
+  std::this_thread::sleep_for(200ms);
+  EXPECT_FALSE(fs::exists(outside + "/mark"));
+}
+
 TEST(DesktopOpener, RefusesTextsThatCouldReadAsOptions) {
   DesktopOpener opener;
   EXPECT_FALSE(opener.open("--help", "/"));

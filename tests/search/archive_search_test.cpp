@@ -1,6 +1,8 @@
 #include "search/archive_search.hpp"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -152,8 +154,10 @@ TEST_F(ArchiveSearchTest, AllIssuesSkipTheMissingAndBlankLines) {
                 all_heading("CD 03/2026") + category_heading("Internet") +
                 hit("x:archelement3_0_0", "Gimpel", "poczta") + "<br><br>" + kLinkBar);
   EXPECT_THAT(host_.issues_set, ElementsAre(0, 1, 2, 3, 4));
-  EXPECT_THAT(host_.messages, ElementsAre(messages::file_not_found("cdmenu\\archiwum\\cd02.xml"),
-                                          messages::file_not_found("cdmenu\\archiwum\\.xml")));
+  // One message for the search, naming every missing catalogue.
+  EXPECT_THAT(host_.messages,
+              ElementsAre(messages::file_not_found("cdmenu\\archiwum\\cd02.xml") + "\n" +
+                          messages::file_not_found("cdmenu\\archiwum\\.xml")));
   EXPECT_EQ(host_.issue_label, "04");  // the last loadable issue, though it had no hit
 }
 
@@ -187,6 +191,22 @@ TEST_F(ArchiveSearchTest, UnreadableCatalogueStopsTheSearch) {
   disc_.write("cdmenu/archiwum/cd03.xml", "<cd><grupa nazwa=\"x\"");
   EXPECT_THROW(run({"nazwa=gimp", "wydanie=0"}), XmlSyntaxError);
   EXPECT_THAT(host_.issues_set, ElementsAre(0, 1, 2, 3));
+  // The missing catalogues found before the fault are still told, at once.
+  EXPECT_THAT(host_.messages,
+              ElementsAre(messages::file_not_found("cdmenu\\archiwum\\cd02.xml") + "\n" +
+                          messages::file_not_found("cdmenu\\archiwum\\.xml")));
+}
+
+TEST_F(ArchiveSearchTest, AnIndexOfManyMissingCataloguesGivesOneMessage) {
+  for (int i = 0; i < 1000; ++i) host_.index.push_back("CD;brak" + std::to_string(i));
+  EXPECT_EQ(run({"nazwa=szachy", "wydanie=0"}),
+            kPageStart + all_heading("CD 04/2026") + category_heading("Gry") +
+                hit("x:archelement4_0_0", "Szachy", "gra") + "<br><br>" + kLinkBar);
+  ASSERT_EQ(host_.messages.size(), 1u);
+  const std::string& message = host_.messages[0];
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 20);
+  EXPECT_TRUE(message.starts_with(messages::file_not_found("cdmenu\\archiwum\\cd02.xml") + "\n"));
+  EXPECT_TRUE(message.ends_with(cp("\n… i jeszcze 982"))) << message;
 }
 
 TEST_F(ArchiveSearchTest, MissingHitTemplate) {

@@ -185,6 +185,13 @@ TEST(Errors, TextsNameWhatFailed) {
             "Nie znalazłem pliku cdmenu\\index.xml");
 }
 
+// A link may carry a NUL byte; the text shown must carry it and everything after it.
+TEST(Errors, TextsKeepEveryByteOfWhatTheyName) {
+  using namespace std::string_literals;
+  EXPECT_EQ(ConversionError("0\0x"s).text(), "'0\0x"s + from_utf8("' nie jest prawidłową wartością całkowitą"));
+  EXPECT_EQ(FileOpenError("a\0b.txt"s).text(), from_utf8("Nie można otworzyć pliku \"") + "a\0b.txt\""s);
+}
+
 TEST(JsonQuote, EscapesWhatJsonForbidsAndKeepsTheRest) {
   const struct {
     std::string_view in, out;

@@ -2,6 +2,7 @@
 // web site, and a folder that is not empty is left as it was.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -270,6 +271,40 @@ TEST(PageText, BodyAndTitleAsTheTagWalkerReadsThem) {
   EXPECT_EQ(cdmenu::tool::title_of(page), "Pomoc");
   EXPECT_EQ(cdmenu::tool::body_of("<p>bez body</p>"), "<p>bez body</p>");
   EXPECT_EQ(cdmenu::tool::title_of("<title>bez końca"), "");
+}
+
+// A program folder with a link to a folder outside the disc, a link to a file outside it and a
+// FIFO: the site gets none of them, and the tool says what it left out.
+TEST(ExportCommand, CopiesOnlyRegularFilesInsideTheDiscAndSaysWhatItLeftOut) {
+  const TempFolder folder("cdmenu-export-hostile");
+  const fs::path disc = folder.path() / "disc";
+  const fs::path outside = folder.path() / "outside";
+  fs::create_directories(outside);
+  fs::copy(kSampleDisc, disc, fs::copy_options::recursive);
+  std::ofstream(outside / "passwd") << "sekret";
+  const fs::path program = disc / "programy" / "czysciciel";
+  fs::create_directory_symlink(outside, program / "evil");
+  fs::create_symlink(outside / "passwd", program / "passwd");
+  ASSERT_EQ(::mkfifo((program / "fifo").c_str(), 0600), 0);
+  const fs::path site = folder.path() / "site";
+
+  const RunResult run = run_tool(disc, {"export", site.string()});
+
+  ASSERT_EQ(run.status, 0) << run;
+  EXPECT_TRUE(fs::exists(site / "programy" / "czysciciel" / "setup.exe"));
+  for (const auto& entry : fs::recursive_directory_iterator(site)) {
+    EXPECT_FALSE(entry.is_symlink()) << entry.path();
+    if (entry.is_regular_file()) {
+      EXPECT_EQ(read_file(entry.path()).find("sekret"), std::string::npos) << entry.path();
+      EXPECT_NE(entry.path().filename(), "passwd");
+      EXPECT_NE(entry.path().filename(), "fifo");
+    }
+  }
+  for (const char* left_out : {"programy\\czysciciel\\evil", "programy\\czysciciel\\passwd",
+                               "programy\\czysciciel\\fifo"}) {
+    EXPECT_NE(run.err.find(std::string("uwaga: pominięty ") + left_out), std::string::npos)
+        << left_out << "\n" << run.err;
+  }
 }
 
 }  // namespace

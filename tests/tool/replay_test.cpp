@@ -180,9 +180,10 @@ TEST(Replay, RunsEveryKindOfEvent) {
       {"press home_label", {"page", "position"}, expect_number("view_mode", 100)},
       {"press archi_label", {"page", "position"}, expect_number("view_mode", 0)},
       {"submit skanuj_archiwum\tnazwa=\tstatus=0\twydanie=0",
-       {"message", "caption", "caption", "page", "position"},
+       // The missing catalogue is told once the loads are done.
+       {"caption", "caption", "message", "page", "position"},
        [](const JsonValue& s, const EventOutput& e) {
-         EXPECT_EQ(text_of(at(e.effects[0], "message")),
+         EXPECT_EQ(text_of(at(e.effects[2], "message")),
                    "Nie znalazłem pliku cdmenu\\archiwum\\cd0926.xml");
          EXPECT_EQ(at(s, "no_select"), json("false"));
          EXPECT_EQ(state_number(s, "archive_issue"), 2);

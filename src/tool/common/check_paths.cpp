@@ -35,6 +35,8 @@ bool exists(const std::string& fs_path, EntryKind kind) {
 
 std::string display_path(const platform::DiscFs& disc, std::string_view disc_path) {
   const std::string resolved = disc.resolve(disc_relative(disc, disc_path));
+  // A path that leads out of the disc has no place on it: shown as written.
+  if (resolved.empty()) return text::to_utf8(disc_relative(disc, disc_path));
   const std::string prefix = disc.cd_root() + "/";
   if (resolved.starts_with(prefix)) return resolved.substr(prefix.size());
   return resolved;

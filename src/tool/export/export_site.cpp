@@ -159,7 +159,11 @@ class SiteBuilder : public SiteMap {
   }
 
   std::optional<std::string> file(const std::string& disc_path) override {
-    if (disc_path.empty() || !disc_.file_exists(disc_path)) return std::nullopt;
+    if (disc_path.empty()) return std::nullopt;
+    if (!disc_.file_exists(disc_path)) {
+      note_left_out(disc_path);
+      return std::nullopt;
+    }
     const std::string path = display_path(disc_, disc_path);
     if (!stays_inside(path) || planned_.count(path)) return std::nullopt;
     site_.copies[path] = disc_.resolve(disc_path);
@@ -176,6 +180,20 @@ class SiteBuilder : public SiteMap {
   const std::string& cd_root() const override { return disc_.cd_root(); }
 
   void note(const std::string& text) override { site_.notes.push_back(text); }
+
+  // Tells once of a disc path that is there but is no regular file or folder inside the disc.
+  void note_left_out(const std::string& disc_path) {
+    std::string why;
+    if (!disc_.confined_path(disc_path)) {
+      why = "prowadzi poza płytę";
+    } else if (disc_.entry_exists(disc_path) && !disc_.directory_exists(disc_path)) {
+      why = "nie jest zwykłym plikiem";
+    } else {
+      return;  // missing: the pages say so themselves
+    }
+    const std::string shown = text::to_utf8(disc_relative(disc_, disc_path));
+    if (left_out_.insert(shown).second) note("pominięty " + shown + ": " + why);
+  }
 
  private:
   struct PageText {
@@ -367,12 +385,19 @@ class SiteBuilder : public SiteMap {
   std::string folder_listing(const std::string& disc_folder) {
     std::vector<std::pair<std::string, bool>> entries;  // Windows-1250 name, is a folder
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(disc_.resolve(disc_folder), error)) {
-      entries.emplace_back(text::from_utf8(entry.path().filename().string()), entry.is_directory());
-    }
-    std::sort(entries.begin(), entries.end());
     std::string folder = disc_folder;
     if (folder.back() != '\\') folder += '\\';
+    for (const auto& entry : fs::directory_iterator(disc_.resolve(disc_folder), error)) {
+      // Only folders and regular files inside the disc: a link out of it or a FIFO is left out.
+      const std::string name = text::from_utf8(entry.path().filename().string());
+      const bool is_folder = disc_.directory_exists(folder + name);
+      if (!is_folder && !disc_.file_exists(folder + name)) {
+        note_left_out(folder + name);
+        continue;
+      }
+      entries.emplace_back(name, is_folder);
+    }
+    std::sort(entries.begin(), entries.end());
     std::string body = "<font color=\"#aaaaaa\" size=\"+2\"><b>" + escape_html(folder) +
                        "</b></font><br><br><table cellpadding=\"3\" cellspacing=\"0\">";
     for (const auto& [name, is_folder] : entries) {
@@ -411,6 +436,7 @@ class SiteBuilder : public SiteMap {
   std::map<std::size_t, std::unique_ptr<DiscModel>> issues_;
   bool has_archive_page_ = false;
   std::set<std::string> planned_;
+  std::set<std::string> left_out_;  // disc paths told of, UTF-8
   std::map<std::string, std::string> folders_;
   std::deque<Pending> pending_;
   Site site_;
