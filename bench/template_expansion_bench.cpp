@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "pages/template_holder.hpp"
 #include "pages/step_by_step_expansion.hpp"
+#include "pages/template_holder.hpp"
 
 namespace {
 
@@ -17,7 +17,8 @@ using cdmenu::pages::TemplateHolder;
 // listing page would be.
 TemplateHolder page_with(std::int64_t references) {
   std::string text;
-  for (std::int64_t i = 0; i < references / 2; ++i) text += "<tr><td>%nazwa</td><td>%opis</td></tr>\r\n";
+  for (std::int64_t i = 0; i < references / 2; ++i)
+    text += "<tr><td>%nazwa</td><td>%opis</td></tr>\r\n";
   TemplateHolder holder;
   holder.load_text(text);
   holder.set_value(0, "Program");

@@ -24,10 +24,9 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 #include "catalogue/xml_reader.hpp"
 
@@ -54,12 +53,37 @@ class Random {
 // Words with Windows-1250 Polish letters (ą B9, ć E6, ę EA, ł B3, ń F1, ó F3, ś 9C, ź 9F,
 // ż BF, Ł A3, Ś 8C, Ż AF).
 constexpr std::string_view kWords[] = {
-    "program", "edytor", "zdj\xEA\xE6", "gra",   "narz\xEA" "dzie", "\xBF\xF3\xB3w",
-    "\x9Cwiat", "muzyka", "film",     "system", "sie\xE6",      "\xA3\xF3" "d\x9F",
-    "\x8Cl\xB9sk", "\xAF" "aba", "pi\xF3rko", "ksi\xEAgowo\x9C\xE6", "baza", "dysk",
+    "program",
+    "edytor",
+    "zdj\xEA\xE6",
+    "gra",
+    "narz\xEA"
+    "dzie",
+    "\xBF\xF3\xB3w",
+    "\x9Cwiat",
+    "muzyka",
+    "film",
+    "system",
+    "sie\xE6",
+    "\xA3\xF3"
+    "d\x9F",
+    "\x8Cl\xB9sk",
+    "\xAF"
+    "aba",
+    "pi\xF3rko",
+    "ksi\xEAgowo\x9C\xE6",
+    "baza",
+    "dysk",
 };
-constexpr std::string_view kGroupsNames[] = {"Grafika", "Gry", "Internet", "Multimedia",
-                                            "Narz\xEA" "dzia", "Biuro", "Edukacja", "System"};
+constexpr std::string_view kGroupsNames[] = {"Grafika",
+                                             "Gry",
+                                             "Internet",
+                                             "Multimedia",
+                                             "Narz\xEA"
+                                             "dzia",
+                                             "Biuro",
+                                             "Edukacja",
+                                             "System"};
 constexpr std::string_view kLicences[] = {"freeware", "shareware", "demo", "GPL", "trial"};
 
 void append_words(std::string& out, Random& random, int count) {
@@ -85,15 +109,20 @@ std::string make_catalogue() {
     xml += std::to_string(100000 + g * 3571);
     xml += "\">\r\n";
     for (int p = 0; p < kProgramsPerGroup; ++p, ++number) {
-      const std::string folder = "programy\\grupa" + std::to_string(g) + "\\p" + std::to_string(number);
+      const std::string folder =
+          "programy\\grupa" + std::to_string(g) + "\\p" + std::to_string(number);
       xml += "    <program nazwa=\"";
       append_words(xml, random, 2 + random.below(3));
       xml += "\" sciezka=\"" + folder + "\" hit=\"" + std::to_string(random.below(8) == 0 ? 1 : 0);
-      xml += "\" wersja=\"" + std::to_string(1 + random.below(9)) + "." + std::to_string(random.below(20)) + "\">\r\n";
+      xml += "\" wersja=\"" + std::to_string(1 + random.below(9)) + "." +
+             std::to_string(random.below(20)) + "\">\r\n";
       xml += "      <exe>" + folder + "\\setup.exe</exe>\r\n";
       xml += "      <zajawka>";
       append_words(xml, random, 4 + random.below(5));
-      if (random.below(4) == 0) xml += " &amp; wi\xEA" "cej";
+      if (random.below(4) == 0)
+        xml +=
+            " &amp; wi\xEA"
+            "cej";
       xml += "</zajawka>\r\n";
       xml += "      <opis><![CDATA[<p><b>";
       append_words(xml, random, 2);
@@ -107,7 +136,8 @@ std::string make_catalogue() {
       xml += "</status>\r\n";
       xml += "      <wymagania>Windows 98/XP, 64 MB RAM, " + std::to_string(5 + random.below(200)) +
              " MB</wymagania>\r\n";
-      xml += "      <internet>http://www.producent" + std::to_string(number % 997) + ".pl/</internet>\r\n";
+      xml += "      <internet>http://www.producent" + std::to_string(number % 997) +
+             ".pl/</internet>\r\n";
       xml += "      <producent>";
       append_words(xml, random, 2);
       xml += " Sp. z o.o.</producent>\r\n";

@@ -170,13 +170,20 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
 
   // Which page the page view shows, with what it takes to make it again after a reload.
   struct ShownPage {
-    enum class Kind { Start, Program, File, SearchResults, ArchiveForm, ArchiveResults,
-                      ArchivedProgram };
+    enum class Kind {
+      Start,
+      Program,
+      File,
+      SearchResults,
+      ArchiveForm,
+      ArchiveResults,
+      ArchivedProgram
+    };
     Kind kind = Kind::Start;
-    std::string file;                // File: the program path of the page file
-    search::SearchQuery query;       // SearchResults
-    search::ArchiveForm form;        // ArchiveResults, and the results an archived program left
-    std::string argument;            // ArchivedProgram: the link's argument
+    std::string file;           // File: the program path of the page file
+    search::SearchQuery query;  // SearchResults
+    search::ArchiveForm form;   // ArchiveResults, and the results an archived program left
+    std::string argument;       // ArchivedProgram: the link's argument
 
     static ShownPage of(Kind kind) {
       ShownPage page;

@@ -95,8 +95,8 @@ void TForm1::compose_program_panel() {
   if (!valid_category(current_category)) return;
   render_program_list();
   fit_buffer(Control::menupanel);
-  nav::compose_list_panel(menupanel_buffer_, *current_title_button(), dprzycisk.height(), list_image, scroll_.position,
-                          bounds_of(Control::skrollisty).height);
+  nav::compose_list_panel(menupanel_buffer_, *current_title_button(), dprzycisk.height(),
+                          list_image, scroll_.position, bounds_of(Control::skrollisty).height);
   platform_.refresh_paint_box(Control::menupanel);
 }
 

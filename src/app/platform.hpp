@@ -22,8 +22,8 @@ enum class Selection { Off, On };
 
 // The tester window's contents, made by TForm1 before the window opens.
 struct TesterWindow {
-  std::string requirements;                 // requirements_text as handed to the tester
-  std::string page;                         // the page shown in `displej`
+  std::string requirements;  // requirements_text as handed to the tester
+  std::string page;          // the page shown in `displej`
   tester::Verdict verdict = tester::Verdict::Met;
   std::string label;                        // the verdict bar's text
   std::uint32_t label_colour = 0xFF008000;  // the verdict bar's background, ARGB

@@ -21,8 +21,8 @@ namespace cdmenu::catalogue {
 struct element {
   std::string nazwa;
   std::string wersja;
-  std::string sciezka;    // program folder, relative to the disc root
-  std::string exe;        // installer, relative to the disc root
+  std::string sciezka;  // program folder, relative to the disc root
+  std::string exe;      // installer, relative to the disc root
   std::string zajawka;
   std::string opis;       // HTML
   std::string status;     // licence

@@ -52,7 +52,9 @@ std::span<const Argb> Bitmap32::row(int y) const {
   return {pixels_.data() + static_cast<std::size_t>(y) * width_, static_cast<std::size_t>(width_)};
 }
 
-void Bitmap32::clear(Argb colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
+void Bitmap32::clear(Argb colour) {
+  std::fill(pixels_.begin(), pixels_.end(), colour);
+}
 
 namespace {
 
@@ -67,7 +69,8 @@ Rect clip(int x1, int y1, int x2, int y2, int w, int h) {
 void Bitmap32::fill_rect(int x1, int y1, int x2, int y2, Argb colour) {
   const Rect r = clip(x1, y1, x2, y2, width_, height_);
   if (r.empty()) return;
-  for (int y = r.top; y < r.bottom; ++y) std::fill(at(r.left, y), at(r.left, y) + r.width(), colour);
+  for (int y = r.top; y < r.bottom; ++y)
+    std::fill(at(r.left, y), at(r.left, y) + r.width(), colour);
 }
 
 void Bitmap32::fill_rect_blended(int x1, int y1, int x2, int y2, Argb colour) {
@@ -105,7 +108,8 @@ void Bitmap32::draw(const Bitmap32& src, const Rect& dst_rect, const Rect& src_r
     return;
   }
   if (dst_rect.empty() || src_rect.empty() || src.empty() || empty()) return;
-  const Rect d = clip(dst_rect.left, dst_rect.top, dst_rect.right, dst_rect.bottom, width_, height_);
+  const Rect d =
+      clip(dst_rect.left, dst_rect.top, dst_rect.right, dst_rect.bottom, width_, height_);
   if (d.empty()) return;
   const long long sw = src_rect.width(), sh = src_rect.height();
   const long long dw = dst_rect.width(), dh = dst_rect.height();
@@ -165,8 +169,7 @@ std::ostream& operator<<(std::ostream& os, const Bitmap32& b) {
 std::string first_difference(const Bitmap32& a, const Bitmap32& b) {
   std::ostringstream os;
   if (a.width() != b.width() || a.height() != b.height()) {
-    os << "size " << a.width() << " x " << a.height() << " vs " << b.width() << " x "
-       << b.height();
+    os << "size " << a.width() << " x " << a.height() << " vs " << b.width() << " x " << b.height();
     return os.str();
   }
   for (int y = 0; y < a.height(); ++y) {

@@ -3,23 +3,22 @@
 
 #include "gfx/picture_files.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
-#include <stdexcept>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include "text/errors.hpp"
 
@@ -65,9 +64,8 @@ void check_size(long long w, long long h, std::size_t file_bytes, bool compresse
   if (w > kMaxPictureSide || h > kMaxPictureSide) throw BadPicture{};
   const long long pixels = w * h;
   if (pixels > kMaxPicturePixels) throw BadPicture{};
-  if (compressed &&
-      pixels > std::max(kCompressedPixelFloor,
-                        static_cast<long long>(file_bytes) * kCompressedPixelsPerByte))
+  if (compressed && pixels > std::max(kCompressedPixelFloor, static_cast<long long>(file_bytes) *
+                                                                 kCompressedPixelsPerByte))
     throw BadPicture{};
 }
 
@@ -113,7 +111,13 @@ struct Channel {
   }
 };
 
-enum : std::uint32_t { kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAlphaBitfields = 6 };
+enum : std::uint32_t {
+  kBiRgb = 0,
+  kBiRle8 = 1,
+  kBiRle4 = 2,
+  kBiBitfields = 3,
+  kBiAlphaBitfields = 6
+};
 
 Bitmap32 decode_bmp(std::string_view data) {
   const Reader r(data);
@@ -240,7 +244,8 @@ Bitmap32 decode_bmp(std::string_view data) {
         fr += d[p + 1];
         p += 2;
       } else {
-        const std::size_t bytes = rle8 ? static_cast<std::size_t>(b) : (static_cast<std::size_t>(b) + 1) / 2;
+        const std::size_t bytes =
+            rle8 ? static_cast<std::size_t>(b) : (static_cast<std::size_t>(b) + 1) / 2;
         if (p + bytes > n) break;
         for (int i = 0; i < b; ++i) {
           put(rle8 ? d[p + i] : ((i & 1) ? (d[p + i / 2] & 0x0F) : (d[p + i / 2] >> 4)));
@@ -291,7 +296,8 @@ Bitmap32 decode_bmp(std::string_view data) {
         if (bpp == 16) {
           v = static_cast<std::uint32_t>(s[2 * x] | (s[2 * x + 1] << 8));
         } else {
-          v = static_cast<std::uint32_t>(s[4 * x]) | (static_cast<std::uint32_t>(s[4 * x + 1]) << 8) |
+          v = static_cast<std::uint32_t>(s[4 * x]) |
+              (static_cast<std::uint32_t>(s[4 * x + 1]) << 8) |
               (static_cast<std::uint32_t>(s[4 * x + 2]) << 16) |
               (static_cast<std::uint32_t>(s[4 * x + 3]) << 24);
         }
@@ -367,7 +373,8 @@ std::size_t gif_lzw(const std::string& data, int min_code_size, std::vector<std:
     }
     if (code > next || (code == next && next >= 4096)) throw BadPicture{};
     const bool known = code < next;
-    const std::uint8_t head = known ? first[static_cast<std::size_t>(code)] : first[static_cast<std::size_t>(old)];
+    const std::uint8_t head =
+        known ? first[static_cast<std::size_t>(code)] : first[static_cast<std::size_t>(old)];
     if (next < 4096) {
       const auto n = static_cast<std::size_t>(next);
       prefix[n] = static_cast<std::int16_t>(old);
@@ -397,7 +404,8 @@ Bitmap32 decode_gif(std::string_view bytes) {
     std::vector<Argb> pal(256, kBlack);
     const std::size_t n = std::size_t{2} << bits;
     if (p + 3 * n > r.size()) throw BadPicture{};
-    for (std::size_t i = 0; i < n; ++i) pal[i] = rgb(r.u8(p + 3 * i), r.u8(p + 3 * i + 1), r.u8(p + 3 * i + 2));
+    for (std::size_t i = 0; i < n; ++i)
+      pal[i] = rgb(r.u8(p + 3 * i), r.u8(p + 3 * i + 1), r.u8(p + 3 * i + 2));
     p += 3 * n;
     return pal;
   };
@@ -495,12 +503,13 @@ bool jpeg_tables_sane(std::string_view d) {
     }
     p = std::max(p + len, p + 2);
     if (m == 0xDA) {  // entropy-coded data up to the next marker
-      while (p + 1 < n && !(b[p] == 0xFF && b[p + 1] != 0 && !(b[p + 1] >= 0xD0 && b[p + 1] <= 0xD7))) ++p;
+      while (p + 1 < n &&
+             !(b[p] == 0xFF && b[p + 1] != 0 && !(b[p + 1] >= 0xD0 && b[p + 1] <= 0xD7)))
+        ++p;
     }
   }
   return true;
 }
-
 
 Bitmap32 decode_with_stb(std::string_view data) {
   if (data.size() > static_cast<std::size_t>(INT32_MAX)) throw BadPicture{};
@@ -522,7 +531,8 @@ Bitmap32 decode_with_stb(std::string_view data) {
   for (int y = 0; y < h; ++y) {
     auto row = out.row(y);
     const stbi_uc* s = pixels + static_cast<std::size_t>(y) * w * 4;
-    for (int x = 0; x < w; ++x) row[static_cast<std::size_t>(x)] = argb(s[4 * x + 3], s[4 * x], s[4 * x + 1], s[4 * x + 2]);
+    for (int x = 0; x < w; ++x)
+      row[static_cast<std::size_t>(x)] = argb(s[4 * x + 3], s[4 * x], s[4 * x + 1], s[4 * x + 2]);
   }
   stbi_image_free(pixels);
   return out;
@@ -558,7 +568,9 @@ struct Weighted {
   std::uint64_t count;
 };
 
-int channel(Rgb c, int which) { return static_cast<int>((c >> (16 - 8 * which)) & 0xFF); }
+int channel(Rgb c, int which) {
+  return static_cast<int>((c >> (16 - 8 * which)) & 0xFF);
+}
 
 // At most `target` colours for the weighted colours, by median cut.
 std::vector<Rgb> median_cut(std::vector<Weighted> colours, std::size_t target) {
@@ -771,7 +783,8 @@ void write_png(const Bitmap32& picture, const std::string& fs_path) {
   }
   std::string png;
   auto sink = [](void* ctx, void* data, int size) {
-    static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    static_cast<std::string*>(ctx)->append(static_cast<const char*>(data),
+                                           static_cast<std::size_t>(size));
   };
   if (picture.empty()) {
     const unsigned char none[4] = {0, 0, 0, 0};
@@ -839,12 +852,14 @@ std::string encode_gif(const Bitmap32& picture) {
   if (counts.size() <= room) {
     for (const auto& [c, n] : counts) palette.push_back(c);
     std::sort(palette.begin(), palette.end());
-    for (std::size_t i = 0; i < palette.size(); ++i) index_of[palette[i]] = static_cast<std::uint8_t>(i);
+    for (std::size_t i = 0; i < palette.size(); ++i)
+      index_of[palette[i]] = static_cast<std::uint8_t>(i);
   } else {
     std::vector<Weighted> weighted;
     weighted.reserve(counts.size());
     for (const auto& [c, n] : counts) weighted.push_back({c, n});
-    std::sort(weighted.begin(), weighted.end(), [](const Weighted& a, const Weighted& b) { return a.colour < b.colour; });
+    std::sort(weighted.begin(), weighted.end(),
+              [](const Weighted& a, const Weighted& b) { return a.colour < b.colour; });
     palette = median_cut(std::move(weighted), room);
     for (const auto& [c, n] : counts) {
       int best = 0;
@@ -880,8 +895,8 @@ std::string encode_gif(const Bitmap32& picture) {
   put16(s, static_cast<unsigned>(w));
   put16(s, static_cast<unsigned>(h));
   s.push_back(static_cast<char>(0xF0 | (bits - 1)));  // global table, 8-bit resolution
-  s.push_back('\0');                                   // background index
-  s.push_back('\0');                                   // aspect
+  s.push_back('\0');                                  // background index
+  s.push_back('\0');                                  // aspect
   for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
     const Rgb c = i < palette.size() ? palette[i] : 0;
     s.push_back(static_cast<char>((c >> 16) & 0xFF));

@@ -68,7 +68,8 @@ enum class BmpFormat {
   Argb32,  // 32 bits per pixel (BI_RGB), the fourth byte is the alpha
 };
 // An uncompressed bottom-up BMP with a 40-byte header.
-void write_bmp(const Bitmap32& picture, const std::string& fs_path, BmpFormat format = BmpFormat::Rgb24);
+void write_bmp(const Bitmap32& picture, const std::string& fs_path,
+               BmpFormat format = BmpFormat::Rgb24);
 
 // A GIF89a with one image and a global palette of at most 256 colours. Pixels with alpha
 // below 128 become the transparent index; the others keep their R, G, B exactly when the

@@ -135,8 +135,8 @@ void Preview::print_findings() {
   std::cout << "cdmenu: błędy: " << report.errors << ", ostrzeżenia: " << report.warnings()
             << std::endl;
   platform_.set_caption_note(text::from_utf8(" [podgląd: błędy: " + std::to_string(report.errors) +
-                                             ", ostrzeżenia: " +
-                                             std::to_string(report.warnings()) + "]"));
+                                             ", ostrzeżenia: " + std::to_string(report.warnings()) +
+                                             "]"));
 }
 
 }  // namespace cdmenu::gui

@@ -1,6 +1,6 @@
 // cdmenu: the program entry. The current directory is the disc root; the one option,
-// --watch, keeps the menu open as the editor's preview of the disc. Sets the application title "CD menu", creates the main window and runs the event
-// loop until the main window has closed.
+// --watch, keeps the menu open as the editor's preview of the disc. Sets the application title "CD
+// menu", creates the main window and runs the event loop until the main window has closed.
 
 #include <wx/app.h>
 
@@ -118,7 +118,6 @@ class App : public wxApp {
     }
   }
 
-
   // A failed start: the error box, then the end.
   bool fail(const std::string& text) {
     show_error_box(nullptr, text);
@@ -159,8 +158,6 @@ void keep_caches_off_the_disk() {
 }
 
 }  // namespace cdmenu::gui
-
-
 
 wxIMPLEMENT_APP_NO_MAIN(cdmenu::gui::App);
 

@@ -407,24 +407,23 @@ PageView::PageView(PageViewKind kind, const platform::DiscFs& disc, PageEvents e
   const bool info = kind_ == PageViewKind::Info;
 
   WebKitSettings* settings = webkit_settings_new();
-  g_object_set(settings, "enable-javascript", TRUE,  // our script and calls only:
-               "enable-javascript-markup", FALSE,    // the pages' own scripts never run
-               "default-font-family", "Arial", "sans-serif-font-family", "Arial",
-               "serif-font-family", "Times New Roman", "monospace-font-family",
-               info ? "Arial" : "Courier New", "default-font-size", kDefaultFontPx,
-               "default-monospace-font-size", kDefaultFontPx, "minimum-font-size", 0,
-               "default-charset", "UTF-8", "auto-load-images", TRUE, "enable-page-cache", FALSE,
-               "enable-html5-local-storage", FALSE, "enable-html5-database", FALSE, "enable-webgl",
-               FALSE, "enable-webaudio", FALSE, "enable-media", FALSE, "enable-media-stream", FALSE,
-               "enable-mediasource", FALSE, "enable-encrypted-media", FALSE,
-               "enable-media-capabilities", FALSE, "enable-webrtc", FALSE,
-               "enable-developer-extras", FALSE, "enable-smooth-scrolling", FALSE,
-               "enable-back-forward-navigation-gestures", FALSE, "enable-fullscreen", FALSE,
-               "enable-site-specific-quirks", FALSE, "enable-tabs-to-links", TRUE,
-               "javascript-can-open-windows-automatically", FALSE,
-               "javascript-can-access-clipboard", FALSE, "allow-file-access-from-file-urls", FALSE,
-               "allow-universal-access-from-file-urls", FALSE, "print-backgrounds", TRUE,
-               "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
+  g_object_set(
+      settings, "enable-javascript", TRUE,  // our script and calls only:
+      "enable-javascript-markup", FALSE,    // the pages' own scripts never run
+      "default-font-family", "Arial", "sans-serif-font-family", "Arial", "serif-font-family",
+      "Times New Roman", "monospace-font-family", info ? "Arial" : "Courier New",
+      "default-font-size", kDefaultFontPx, "default-monospace-font-size", kDefaultFontPx,
+      "minimum-font-size", 0, "default-charset", "UTF-8", "auto-load-images", TRUE,
+      "enable-page-cache", FALSE, "enable-html5-local-storage", FALSE, "enable-html5-database",
+      FALSE, "enable-webgl", FALSE, "enable-webaudio", FALSE, "enable-media", FALSE,
+      "enable-media-stream", FALSE, "enable-mediasource", FALSE, "enable-encrypted-media", FALSE,
+      "enable-media-capabilities", FALSE, "enable-webrtc", FALSE, "enable-developer-extras", FALSE,
+      "enable-smooth-scrolling", FALSE, "enable-back-forward-navigation-gestures", FALSE,
+      "enable-fullscreen", FALSE, "enable-site-specific-quirks", FALSE, "enable-tabs-to-links",
+      TRUE, "javascript-can-open-windows-automatically", FALSE, "javascript-can-access-clipboard",
+      FALSE, "allow-file-access-from-file-urls", FALSE, "allow-universal-access-from-file-urls",
+      FALSE, "print-backgrounds", TRUE, "hardware-acceleration-policy",
+      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
 
   // Our script, with the view's kind in front of it.
   const std::string script = std::string("const CDMENU_KIND = \"") + (info ? "info" : "tester") +

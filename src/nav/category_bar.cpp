@@ -33,7 +33,9 @@ void draw_button(gfx::Bitmap32& bar, const BarState& state, int i, int x) {
 }
 
 // The left edge of category i's button (the pressed and darkened ones stand a pixel left).
-int button_left(int i) { return kButtonStep * (i + 1) - 81; }
+int button_left(int i) {
+  return kButtonStep * (i + 1) - 81;
+}
 
 }  // namespace
 

@@ -8,9 +8,15 @@ namespace cdmenu::pages {
 
 namespace {
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_separator(char c) { return c == '\\' || c == '/'; }
+bool is_ascii_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool is_ascii_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -34,8 +40,8 @@ std::string convert(std::string_view path, bool decode_first) {
   out.reserve(path.size());
   for (std::size_t i = 0; i < path.size(); ++i) {
     const char c = path[i];
-    if (c == '%' && (i > 0 || decode_first) && i + 2 < path.size() &&
-        hex_value(path[i + 1]) >= 0 && hex_value(path[i + 2]) >= 0) {
+    if (c == '%' && (i > 0 || decode_first) && i + 2 < path.size() && hex_value(path[i + 1]) >= 0 &&
+        hex_value(path[i + 2]) >= 0) {
       out += static_cast<char>(hex_value(path[i + 1]) * 16 + hex_value(path[i + 2]));
       i += 2;
     } else if (c == '/') {
@@ -139,8 +145,8 @@ FollowKindResult follows(std::string_view href) {
       hash == std::string_view::npos ? std::string_view() : href.substr(hash + 1);
   const std::string resolved = normalise_page_ref(path);
   const std::size_t separator = resolved.find_last_of("\\:");
-  const std::string_view name = std::string_view(resolved).substr(
-      separator == std::string::npos ? 0 : separator + 1);
+  const std::string_view name =
+      std::string_view(resolved).substr(separator == std::string::npos ? 0 : separator + 1);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string_view::npos) {
     const std::string_view extension = name.substr(dot);

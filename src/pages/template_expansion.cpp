@@ -378,8 +378,7 @@ class Gaps {
 // replacement.
 class Expansion {
  public:
-  Expansion(const std::string& text, const ExpansionIndex& index,
-            const std::vector<Macro>& macros)
+  Expansion(const std::string& text, const ExpansionIndex& index, const std::vector<Macro>& macros)
       : text_(text),
         index_(index),
         macros_(macros),

@@ -18,16 +18,22 @@ namespace cdmenu::platform {
 
 namespace {
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
 
 bool has_wildcard(std::string_view name) {
   return name.find_first_of("*?") != std::string_view::npos;
 }
 
-bool has_nul(std::string_view path) { return path.find('\0') != std::string_view::npos; }
+bool has_nul(std::string_view path) {
+  return path.find('\0') != std::string_view::npos;
+}
 
 // fs_dir as a directory to open: the empty cd_root is the root directory.
-std::string directory_name(const std::string& fs_dir) { return fs_dir.empty() ? "/" : fs_dir; }
+std::string directory_name(const std::string& fs_dir) {
+  return fs_dir.empty() ? "/" : fs_dir;
+}
 
 std::string join(const std::string& fs_dir, std::string_view name) {
   std::string out;
@@ -168,7 +174,9 @@ DiscFs& DiscFs::operator=(const DiscFs& other) {
   return *this;
 }
 
-DiscFs::ListingScope::ListingScope(const DiscFs& fs) : fs_(fs) { ++fs_.listing_scopes_; }
+DiscFs::ListingScope::ListingScope(const DiscFs& fs) : fs_(fs) {
+  ++fs_.listing_scopes_;
+}
 
 DiscFs::ListingScope::~ListingScope() {
   if (--fs_.listing_scopes_ == 0) fs_.listings_.clear();
@@ -313,8 +321,7 @@ std::optional<std::int64_t> DiscFs::first_match_size(std::string_view program_pa
     const std::optional<std::string> path = resolve_parsed(parsed);
     return path ? size_of(*path) : std::nullopt;
   }
-  const std::optional<std::string> dir =
-      resolve_components(parsed, parsed.components.size() - 1);
+  const std::optional<std::string> dir = resolve_components(parsed, parsed.components.size() - 1);
   if (!dir) return std::nullopt;
   const WildcardPattern pattern(parsed.components.back());
   const std::shared_ptr<const Listing> listing = list_directory(directory_name(*dir));
@@ -333,8 +340,7 @@ std::string DiscFs::read_file(std::string_view program_path, std::uint64_t max_b
   if (!path || has_nul(*path)) throw fail();
   // Non-blocking, so that a FIFO cannot hang the open; only regular files are read. The
   // path is real, so a link that appears in its place now is not followed.
-  const int fd =
-      ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) throw fail();
   struct FdCloser {
     int fd;

@@ -96,8 +96,8 @@ class DiscFs {
   // Every other function of this class resolves through this one.
   std::optional<std::string> confined_path(std::string_view program_path) const;
 
-  bool file_exists(std::string_view program_path) const;  // a regular file (links followed)
-  bool entry_exists(std::string_view program_path) const;  // any kind of entry
+  bool file_exists(std::string_view program_path) const;       // a regular file (links followed)
+  bool entry_exists(std::string_view program_path) const;      // any kind of entry
   bool directory_exists(std::string_view program_path) const;  // links followed
 
   // Size of the first directory entry matching the path, whose last component may hold the

@@ -164,8 +164,12 @@ bool is_cp1250_text(std::string_view utf8) {
   return true;
 }
 
-unsigned char to_upper(unsigned char byte) { return kCase.upper[byte]; }
-unsigned char to_lower(unsigned char byte) { return kCase.lower[byte]; }
+unsigned char to_upper(unsigned char byte) {
+  return kCase.upper[byte];
+}
+unsigned char to_lower(unsigned char byte) {
+  return kCase.lower[byte];
+}
 
 std::string upper(std::string_view cp1250) {
   std::string out(cp1250);

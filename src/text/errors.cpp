@@ -15,15 +15,15 @@ FileOpenError::FileOpenError(const std::string& file)
 
 PictureTooLargeError::PictureTooLargeError(const std::string& file, long long width,
                                            long long height, int max_width, int max_height)
-    : Error(messages::picture_too_large(file, width, height, max_width, max_height)),
-      file_(file) {}
+    : Error(messages::picture_too_large(file, width, height, max_width, max_height)), file_(file) {}
 
-FileTooLargeError::FileTooLargeError(const std::string& file, long long bytes,
-                                     long long max_bytes)
+FileTooLargeError::FileTooLargeError(const std::string& file, long long bytes, long long max_bytes)
     : Error(messages::file_too_large(file, bytes, max_bytes)), file_(file) {}
 
 FormatError::FormatError(const std::string& fault, int line, int column)
-    : Error(messages::xml_syntax(fault, line, column)), fault_(fault), line_(line),
+    : Error(messages::xml_syntax(fault, line, column)),
+      fault_(fault),
+      line_(line),
       column_(column) {}
 
 }  // namespace cdmenu

@@ -9,14 +9,24 @@ namespace {
 
 // The texts are written here in UTF-8 and handed out in Windows-1250, like every text the
 // program handles.
-std::string cp(std::string_view utf8) { return text::from_utf8(utf8); }
+std::string cp(std::string_view utf8) {
+  return text::from_utf8(utf8);
+}
 
 }  // namespace
 
-std::string file_not_found(const std::string& file) { return cp("Nie znalazłem pliku ") + file; }
-std::string font_not_loaded() { return cp("Nie mogłem załadować czcionki"); }
-std::string no_search_criteria() { return cp("Nie zdefiniowaś kryteriów wyszukiwania."); }
-std::string archive_empty() { return cp("Archiwum jest puste."); }
+std::string file_not_found(const std::string& file) {
+  return cp("Nie znalazłem pliku ") + file;
+}
+std::string font_not_loaded() {
+  return cp("Nie mogłem załadować czcionki");
+}
+std::string no_search_criteria() {
+  return cp("Nie zdefiniowaś kryteriów wyszukiwania.");
+}
+std::string archive_empty() {
+  return cp("Archiwum jest puste.");
+}
 
 std::string collected(const std::vector<std::string>& texts) {
   std::string out;
@@ -46,14 +56,22 @@ std::string xml_syntax(const std::string& fault, int line, int column) {
          cp(", kolumna ") + std::to_string(column) + ")";
 }
 
-std::string out_of_memory() { return cp("Za mało pamięci"); }
+std::string out_of_memory() {
+  return cp("Za mało pamięci");
+}
 
-std::string requirements_met() { return cp("Twój komputer spełnia wymagania programu."); }
-std::string requirements_not_met() { return cp("Twój komputer nie spełnia wymagań programu."); }
+std::string requirements_met() {
+  return cp("Twój komputer spełnia wymagania programu.");
+}
+std::string requirements_not_met() {
+  return cp("Twój komputer nie spełnia wymagań programu.");
+}
 std::string requirements_not_all_checked() {
   return cp("Nie wszystkie wymagania udało się sprawdzić.");
 }
-std::string requirement_not_checked() { return cp("nie sprawdzono"); }
+std::string requirement_not_checked() {
+  return cp("nie sprawdzono");
+}
 
 std::string picture_too_large(const std::string& file, long long width, long long height,
                               int max_width, int max_height) {

@@ -101,10 +101,8 @@ std::string format_fixed2(std::int64_t numerator, std::int64_t denominator,
                           NumberSeparators separators) {
   // Hundredths, rounded half away from zero.
   const bool negative = (numerator < 0) != (denominator < 0) && numerator != 0;
-  const Uint128 num =
-      numerator < 0 ? -static_cast<Uint128>(numerator) : numerator;
-  const Uint128 den =
-      denominator < 0 ? -static_cast<Uint128>(denominator) : denominator;
+  const Uint128 num = numerator < 0 ? -static_cast<Uint128>(numerator) : numerator;
+  const Uint128 den = denominator < 0 ? -static_cast<Uint128>(denominator) : denominator;
   const Uint128 hundredths = (num * 200 / den + 1) / 2;
 
   std::string digits;

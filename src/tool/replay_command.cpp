@@ -22,9 +22,9 @@
 #include "platform/number_separators.hpp"
 #include "text/cp1250.hpp"
 #include "tool/commands.hpp"
-#include "tool/replay/facts_file.hpp"
 #include "tool/common/json.hpp"
 #include "tool/common/json_value.hpp"
+#include "tool/replay/facts_file.hpp"
 #include "tool/replay/replay_script.hpp"
 
 namespace cdmenu::tool {

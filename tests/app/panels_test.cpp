@@ -166,8 +166,7 @@ gfx::Bitmap32 list_panel_drawn_whole(TForm1& f) {
   nav::render_program_list(list, category, {f.current_element, f.hover_element, f.row_unit()});
   const gfx::Bitmap32& drawn = f.paint_box(Control::menupanel);
   gfx::Bitmap32 panel(drawn.width(), drawn.height());
-  const auto pictures =
-      f.category_pictures().at(static_cast<std::size_t>(f.current_category));
+  const auto pictures = f.category_pictures().at(static_cast<std::size_t>(f.current_category));
   nav::compose_list_panel(panel, pictures->title, f.dprzycisk.height(), list,
                           f.list_scroll_position(),
                           f.control_state(Control::skrollisty).bounds.height);

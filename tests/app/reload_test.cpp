@@ -76,7 +76,8 @@ TEST(Reload, ABrokenCatalogueChangesNothingAndNamesItsPlace) {
   Window window(disc);
   window.link("x:element1_0");
   const std::string page = window.platform.page();
-  disc.write("cdmenu\\index.xml", cp("<?xml version=\"1.0\"?>\n<cd wydanie=\"1\">\n<grupa </cd>\n"));
+  disc.write("cdmenu\\index.xml",
+             cp("<?xml version=\"1.0\"?>\n<cd wydanie=\"1\">\n<grupa </cd>\n"));
 
   std::vector<Effect> effects;
   const ReloadOutcome failed = reload(window, 10, &effects);
@@ -117,7 +118,8 @@ TEST(Reload, MakesTheSearchResultsAgainFromTheNewCatalogue) {
   window.platform.typed_search_text = "edytor";
   window.event([](TForm1& f) { f.szukaj_buttonClick(); });
   window.platform.typed_search_text = "something typed since";
-  disc.write("cdmenu\\index.xml", cp(replaced(kCatalogue, "nazwa=\"Edytor\"", "nazwa=\"Edytor Pro\"")));
+  disc.write("cdmenu\\index.xml",
+             cp(replaced(kCatalogue, "nazwa=\"Edytor\"", "nazwa=\"Edytor Pro\"")));
 
   std::vector<Effect> effects;
   reload(window, 0, &effects);

@@ -153,8 +153,8 @@ TEST_F(CatalogueTest, AttributeOrderMatters) {
 }
 
 TEST_F(CatalogueTest, HitValues) {
-  const std::pair<std::string, bool> cases[] = {
-      {"0", false}, {"2", true}, {"-1", true}, {"$10", true}, {"  1", true}, {"$0", false}};
+  const std::pair<std::string, bool> cases[] = {{"0", false},  {"2", true},   {"-1", true},
+                                                {"$10", true}, {"  1", true}, {"$0", false}};
   for (const auto& [value, hit] : cases) {
     load("<cd><grupa nazwa=\"g\" kolor=\"0\"><program hit=\"" + value + "\"/></grupa></cd>");
     EXPECT_EQ(program(0, 0).hit, hit) << value;
@@ -163,10 +163,10 @@ TEST_F(CatalogueTest, HitValues) {
 
 TEST_F(CatalogueTest, ColourNumbers) {
   const std::pair<std::string, std::uint32_t> cases[] = {
-      {"255", 0xFFFF0000u},      {"$FF", 0xFFFF0000u},      {"$0080FF", 0xFFFF8000u},
-      {"$FF0000", 0xFF0000FFu},  {"16777215", 0xFFFFFFFFu}, {"$7F00FF00", 0xFF00FF00u},
+      {"255", 0xFFFF0000u},       {"$FF", 0xFFFF0000u},      {"$0080FF", 0xFFFF8000u},
+      {"$FF0000", 0xFF0000FFu},   {"16777215", 0xFFFFFFFFu}, {"$7F00FF00", 0xFF00FF00u},
       {"$80000005", 0xFFFFFFFFu},  // a system colour: the window background
-      {"$80000008", 0xFF000000u},  {"-1", 0xFF000000u},
+      {"$80000008", 0xFF000000u}, {"-1", 0xFF000000u},
   };
   for (const auto& [value, argb] : cases) {
     load("<cd><grupa nazwa=\"g\" kolor=\"" + value + "\"/></cd>");
@@ -292,12 +292,11 @@ TEST_F(CatalogueTest, FailuresKeepWhatWasCompleted) {
       {R"(<cd><grupa nazwa="a" kolor="0"/><grupa nazwa="b" kolor="red"/></cd>)", 1, 0,
        throws_conversion("red")},
       {R"(<cd><program nazwa="before any category"/></cd>)", 0, 0, throws_list_index},
-      {R"(<cd><grupa nazwa="a" kolor="0"><exe>x.exe</exe></grupa></cd>)", 1, 0,
+      {R"(<cd><grupa nazwa="a" kolor="0"><exe>x.exe</exe></grupa></cd>)", 1, 0, throws_list_index},
+      {R"(<cd><grupa nazwa="a" kolor="0"><program><opis>plain</opis></program></grupa></cd>)", 1, 1,
        throws_list_index},
-      {R"(<cd><grupa nazwa="a" kolor="0"><program><opis>plain</opis></program></grupa></cd>)",
-       1, 1, throws_list_index},
-      {R"(<cd><grupa nazwa="a" kolor="0"><program><opis> </opis></program></grupa></cd>)", 1,
-       1, throws_list_index},
+      {R"(<cd><grupa nazwa="a" kolor="0"><program><opis> </opis></program></grupa></cd>)", 1, 1,
+       throws_list_index},
       {R"(<cd><grupa nazwa="a" kolor="0"></grupa></cd)", 0, 0, throws_syntax},
   };
   for (const Failure& f : failures) {

@@ -8,6 +8,8 @@
 
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,9 +20,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "text/errors.hpp"
 
@@ -45,7 +44,7 @@ struct Bmp {
   std::vector<std::uint32_t> palette;  // 0x00RRGGBB
   std::vector<std::uint32_t> masks;    // after a 40-byte header (bit fields)
   std::uint32_t clr_used = 0;
-  int header = 40;                     // 12: core header
+  int header = 40;  // 12: core header
   std::string pixels;
 
   std::string bytes() const {
@@ -152,7 +151,9 @@ std::string make_gif(int w, int h, const std::vector<std::uint32_t>& palette, in
   return s;
 }
 
-std::string temp_path(const std::string& name) { return ::testing::TempDir() + "gfx_" + name; }
+std::string temp_path(const std::string& name) {
+  return ::testing::TempDir() + "gfx_" + name;
+}
 
 void write(const std::string& path, const std::string& data) {
   std::ofstream(path, std::ios::binary) << data;
@@ -175,8 +176,8 @@ TEST(Bmp, TwentyFourBitsBottomUpWithRowPadding) {
   b.width = 3;
   b.height = 2;
   // Bottom row first: (0,1) red, (1,1) green, (2,1) blue; then top row: white, black, grey.
-  b.pixels = bytes({0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,
-                    255, 255, 255, 0, 0, 0, 128, 128, 128, 0, 0, 0});
+  b.pixels = bytes(
+      {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 128, 128, 128, 0, 0, 0});
   const Bitmap32 p = decode_picture(b.bytes(), "x.bmp");
   ASSERT_EQ(p.width(), 3);
   ASSERT_EQ(p.height(), 2);
@@ -252,7 +253,8 @@ TEST(Bmp, FourAndOneBitPalettes) {
   one.pixels = bytes({0xA5, 0x40, 0, 0});  // 1010 0101 01
   const Bitmap32 p1 = decode_picture(one.bytes(), "x.bmp");
   const int bits[] = {1, 0, 1, 0, 0, 1, 0, 1, 0, 1};
-  for (int x = 0; x < 10; ++x) EXPECT_EQ(p1.pixel(x, 0), bits[x] ? rgb(255, 255, 0) : rgb(0, 0, 255)) << x;
+  for (int x = 0; x < 10; ++x)
+    EXPECT_EQ(p1.pixel(x, 0), bits[x] ? rgb(255, 255, 0) : rgb(0, 0, 255)) << x;
 }
 
 TEST(Bmp, CoreHeaderWithThreeBytePalette) {
@@ -281,7 +283,7 @@ TEST(Bmp, SixteenBitsFiveFiveFiveAndBitFields) {
 
   Bmp f = b;
   f.compression = 3;
-  f.masks = {0xF800, 0x07E0, 0x001F};  // 5-6-5
+  f.masks = {0xF800, 0x07E0, 0x001F};          // 5-6-5
   f.pixels = bytes({0xE0, 0x07, 0x10, 0x84});  // green; (16, 32, 16) of (31, 63, 31)
   const Bitmap32 q = decode_picture(f.bytes(), "x.bmp");
   EXPECT_EQ(q.pixel(0, 0), rgb(0, 255, 0));
@@ -496,7 +498,8 @@ TEST(Gif, TransparentIndexBecomesAlphaZero) {
 
 TEST(Gif, WithoutTransparencyEverythingIsOpaqueAndOnlyTheFirstFrameCounts) {
   std::vector<std::uint32_t> palette(256);
-  for (int i = 0; i < 256; ++i) palette[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(i * 0x010101);
+  for (int i = 0; i < 256; ++i)
+    palette[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(i * 0x010101);
   std::vector<int> first(20 * 15), second(20 * 15, 7);
   for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<int>(i % 256);
   const std::string gif = make_gif(20, 15, palette, -1, {first, second}, "GIF87a");
@@ -610,7 +613,8 @@ std::string jpeg_of(const Bitmap32& pic) {
   std::string out;
   stbi_write_jpg_to_func(
       [](void* ctx, void* data, int size) {
-        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
       },
       &out, pic.width(), pic.height(), 3, rgb_bytes.data(), 100);
   return out;

@@ -39,9 +39,10 @@ std::string catalogue(std::string_view groups) {
 
 // One category holding one program.
 std::string one_program(std::string_view exe, std::string_view more = "") {
-  return catalogue("<grupa nazwa=\"Atak\" kolor=\"255\"><program nazwa=\"Intruz\" "
-                   "sciezka=\"programy\\p\"><exe>" +
-                   std::string(exe) + "</exe>" + std::string(more) + "</program></grupa>");
+  return catalogue(
+      "<grupa nazwa=\"Atak\" kolor=\"255\"><program nazwa=\"Intruz\" "
+      "sciezka=\"programy\\p\"><exe>" +
+      std::string(exe) + "</exe>" + std::string(more) + "</program></grupa>");
 }
 
 // An RLE8 BMP of a few kilobytes that declares width x height pixels.
@@ -96,7 +97,9 @@ struct HostileDisc {
   ReplayLimits limits = {std::chrono::seconds{60}, rlim_t{1} << 30};
 };
 
-void PrintTo(const HostileDisc& disc, std::ostream* out) { *out << disc.name; }
+void PrintTo(const HostileDisc& disc, std::ostream* out) {
+  *out << disc.name;
+}
 
 const std::string kStartAndClose = "start\nclose\n";
 // Category 0 chosen, its first program shown.
@@ -155,39 +158,40 @@ std::vector<HostileDisc> hostile_discs() {
                      write_whole(disc / kIndex, one_program("programy\\evil\\id.exe"));
                    },
                    kFirstProgram + "link programy\\evil\\id.exe\nclose\n", installer_is_missing});
-  discs.push_back(
-      {"screenshots outside the disc",
-       [](const fs::path& disc, const fs::path& outside) {
-         write_whole(outside / "shot.jpg", "\xFF\xD8\xFF");
-         fs::create_directories(disc / "programy/p");
-         fs::create_symlink(outside, disc / "programy/evil");
-         write_whole(disc / kIndex,
-                     one_program("programy\\p\\setup.exe",
-                                 "<screenshot>..\\..\\..\\outside\\shot.jpg</screenshot>"
-                                 "<screenshot>..\\evil\\shot.jpg</screenshot>"));
-       },
-       kFirstProgram + "close\n",
-       [](const ReplayResult& result) {
-         EXPECT_EQ(result.exit_status, 0);
-         EXPECT_EQ(result.state_number("current_element"), 0);
-         nothing_from_outside(result);
-       }});
-  discs.push_back(
-      {"past catalogues outside the disc",
-       [](const fs::path& disc, const fs::path& outside) {
-         write_whole(outside / "old.xml", kOutsideCatalogue);
-         fs::create_symlink(outside, disc / "cdmenu/archiwum/evil");
-         write_whole(disc / "cdmenu/archiwum/index.d",
-                     "CD stare;..\\..\\..\\outside\\old\r\nCD obce;evil\\old\r\n");
-       },
-       "start\npress archi_label\nsubmit skanuj_archiwum\tnazwa=\tstatus=0\twydanie=0\n"
-       "link x:archelement1_0_0\nclose\n",
-       [](const ReplayResult& result) {
-         EXPECT_EQ(result.exit_status, 0);
-         nothing_from_outside(result);
-         // Both issues are missing, told in one message; the program link finds no catalogue.
-         EXPECT_EQ(lines_containing(result, "{\"message\": \"Nie znalazłem pliku "), 2u);
-       }});
+  discs.push_back({"screenshots outside the disc",
+                   [](const fs::path& disc, const fs::path& outside) {
+                     write_whole(outside / "shot.jpg", "\xFF\xD8\xFF");
+                     fs::create_directories(disc / "programy/p");
+                     fs::create_symlink(outside, disc / "programy/evil");
+                     write_whole(
+                         disc / kIndex,
+                         one_program("programy\\p\\setup.exe",
+                                     "<screenshot>..\\..\\..\\outside\\shot.jpg</screenshot>"
+                                     "<screenshot>..\\evil\\shot.jpg</screenshot>"));
+                   },
+                   kFirstProgram + "close\n",
+                   [](const ReplayResult& result) {
+                     EXPECT_EQ(result.exit_status, 0);
+                     EXPECT_EQ(result.state_number("current_element"), 0);
+                     nothing_from_outside(result);
+                   }});
+  discs.push_back({"past catalogues outside the disc",
+                   [](const fs::path& disc, const fs::path& outside) {
+                     write_whole(outside / "old.xml", kOutsideCatalogue);
+                     fs::create_symlink(outside, disc / "cdmenu/archiwum/evil");
+                     write_whole(disc / "cdmenu/archiwum/index.d",
+                                 "CD stare;..\\..\\..\\outside\\old\r\nCD obce;evil\\old\r\n");
+                   },
+                   "start\npress archi_label\nsubmit skanuj_archiwum\tnazwa=\tstatus=0\twydanie=0\n"
+                   "link x:archelement1_0_0\nclose\n",
+                   [](const ReplayResult& result) {
+                     EXPECT_EQ(result.exit_status, 0);
+                     nothing_from_outside(result);
+                     // Both issues are missing, told in one message; the program link finds no
+                     // catalogue.
+                     EXPECT_EQ(lines_containing(result, "{\"message\": \"Nie znalazłem pliku "),
+                               2u);
+                   }});
   discs.push_back({"page link climbing out of the disc",
                    [](const fs::path&, const fs::path& outside) {
                      write_whole(outside / "page.html", "<p>Tajny</p>");
@@ -201,9 +205,10 @@ std::vector<HostileDisc> hostile_discs() {
 
   // ---- files that are no files ------------------------------------------------------------------
   for (const char* file : {"logo.bmp", "przycisk.bmp", "dprzycisk_alfa.bmp"}) {
-    discs.push_back({std::string("FIFO as ") + file,
-                     [file](const fs::path& disc, const fs::path&) { fifo(disc / "cdmenu" / file); },
-                     kStartAndClose, start_fails_saying({std::string("cdmenu\\\\") + file})});
+    discs.push_back(
+        {std::string("FIFO as ") + file,
+         [file](const fs::path& disc, const fs::path&) { fifo(disc / "cdmenu" / file); },
+         kStartAndClose, start_fails_saying({std::string("cdmenu\\\\") + file})});
   }
 
   // ---- inputs beyond what the window uses -----------------------------------------------------
@@ -215,14 +220,12 @@ std::vector<HostileDisc> hostile_discs() {
                        write_whole(disc / "cdmenu" / skin, small_rle_bmp(4096, 4096));
                      }
                    },
-                   kStartAndClose,
-                   start_fails_saying({"cdmenu\\\\przycisk.bmp", "4096 x 4096"})});
-  discs.push_back(
-      {"title skin taller than the program list",
-       [](const fs::path& disc, const fs::path&) {
-         write_whole(disc / "cdmenu/dprzycisk.bmp", small_rle_bmp(190, 2000));
-       },
-       kStartAndClose, start_fails_saying({"cdmenu\\\\dprzycisk.bmp", "190 x 2000"})});
+                   kStartAndClose, start_fails_saying({"cdmenu\\\\przycisk.bmp", "4096 x 4096"})});
+  discs.push_back({"title skin taller than the program list",
+                   [](const fs::path& disc, const fs::path&) {
+                     write_whole(disc / "cdmenu/dprzycisk.bmp", small_rle_bmp(190, 2000));
+                   },
+                   kStartAndClose, start_fails_saying({"cdmenu\\\\dprzycisk.bmp", "190 x 2000"})});
   discs.push_back({"28000 empty categories",
                    [](const fs::path& disc, const fs::path&) {
                      std::string groups;
@@ -251,8 +254,8 @@ std::vector<HostileDisc> hostile_discs() {
                                    "\"><exe>programy\\w\\" + repeat("*a", 5000) +
                                    "</exe></program>";
                      }
-                     write_whole(disc / kIndex,
-                                 catalogue("<grupa nazwa=\"W\" kolor=\"1\">" + programs + "</grupa>"));
+                     write_whole(disc / kIndex, catalogue("<grupa nazwa=\"W\" kolor=\"1\">" +
+                                                          programs + "</grupa>"));
                    },
                    kStartAndClose,
                    [](const ReplayResult& result) {
@@ -274,28 +277,30 @@ std::vector<HostileDisc> hostile_discs() {
                      EXPECT_EQ(result.exit_status, 0);
                      EXPECT_EQ(lines_containing(result, "Nie mogłem załadować czcionki"), 1u);
                    }});
-  discs.push_back({"archive index of 1000 missing issues",
-                   [](const fs::path& disc, const fs::path&) {
-                     std::string index;
-                     for (int i = 0; i < 1000; ++i) {
-                       index += "CD " + std::to_string(i) + ";brak" + std::to_string(i) + "\r\n";
-                     }
-                     write_whole(disc / "cdmenu/archiwum/index.d", index);
-                   },
-                   "start\npress archi_label\nsubmit skanuj_archiwum\tnazwa=x\tstatus=0\twydanie=0\n"
-                   "close\n",
-                   [](const ReplayResult& result) {
-                     EXPECT_EQ(result.exit_status, 0);
-                     EXPECT_EQ(result.count_lines_starting("{\"message\":"), 1u);
-                     EXPECT_EQ(lines_containing(result, "i jeszcze 980"), 1u);
-                   }});
+  discs.push_back(
+      {"archive index of 1000 missing issues",
+       [](const fs::path& disc, const fs::path&) {
+         std::string index;
+         for (int i = 0; i < 1000; ++i) {
+           index += "CD " + std::to_string(i) + ";brak" + std::to_string(i) + "\r\n";
+         }
+         write_whole(disc / "cdmenu/archiwum/index.d", index);
+       },
+       "start\npress archi_label\nsubmit skanuj_archiwum\tnazwa=x\tstatus=0\twydanie=0\n"
+       "close\n",
+       [](const ReplayResult& result) {
+         EXPECT_EQ(result.exit_status, 0);
+         EXPECT_EQ(result.count_lines_starting("{\"message\":"), 1u);
+         EXPECT_EQ(lines_containing(result, "i jeszcze 980"), 1u);
+       }});
 
   // ---- bytes that cut texts short -------------------------------------------------------------
   discs.push_back({"NUL byte in a program link", [](const fs::path&, const fs::path&) {},
                    "start\nlink x:element0_0\0tail\nclose\n"s,
                    [](const ReplayResult& result) {
                      EXPECT_EQ(result.exit_status, 0);
-                     EXPECT_EQ(lines_containing(result, "{\"error\": \"'0\\u0000tail' nie jest"), 1u);
+                     EXPECT_EQ(lines_containing(result, "{\"error\": \"'0\\u0000tail' nie jest"),
+                               1u);
                    }});
   return discs;
 }

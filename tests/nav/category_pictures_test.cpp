@@ -310,7 +310,8 @@ TEST(LazyCategoryPictures, AreThoseAFreshCompositionMakesSharedByColourAndLabel)
   pictures.clear();
   EXPECT_EQ(pictures.at(0), nullptr);
   pictures.add(rgb(0, 0, 200), text::from_utf8("Grafika"));
-  EXPECT_EQ(pictures.at(0)->title.pixel(0, 0), skins.compose(rgb(0, 0, 200), "Grafika").title.pixel(0, 0));
+  EXPECT_EQ(pictures.at(0)->title.pixel(0, 0),
+            skins.compose(rgb(0, 0, 200), "Grafika").title.pixel(0, 0));
   EXPECT_EQ(pictures.made_count(), 3u);
 }
 

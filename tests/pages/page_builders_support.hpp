@@ -60,8 +60,8 @@ inline void expect_golden(std::string_view name, const std::string& actual) {
   std::size_t at = 0;
   while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
   const std::size_t from = at < 60 ? 0 : at - 60;
-  ADD_FAILURE() << "golden " << name << " differs at byte " << at << " (sizes "
-                << expected.size() << " expected, " << actual.size() << " actual)\n"
+  ADD_FAILURE() << "golden " << name << " differs at byte " << at << " (sizes " << expected.size()
+                << " expected, " << actual.size() << " actual)\n"
                 << "expected: ..." << expected.substr(from, 160) << "...\n"
                 << "actual:   ..." << actual.substr(from, 160) << "...";
 }
@@ -70,8 +70,7 @@ inline void expect_golden(std::string_view name, const std::string& actual) {
 class TempDisc {
  public:
   TempDisc() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "cdmenu-pages-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "cdmenu-pages-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
   }

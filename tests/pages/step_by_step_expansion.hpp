@@ -16,8 +16,9 @@ namespace cdmenu::pages {
 // The expansion done the plain way, one search from the start of the page for every
 // replacement, as a reference for the holder's own. Nothing when a macro goes on replacing
 // past `patience` times.
-inline std::optional<std::string> expand_step_by_step(std::string page, const std::vector<Macro>& macros,
-                                               std::size_t patience) {
+inline std::optional<std::string> expand_step_by_step(std::string page,
+                                                      const std::vector<Macro>& macros,
+                                                      std::size_t patience) {
   const auto is_delimiter = [](char c) {
     return std::string_view(" ,;).\r\n").find(c) != std::string_view::npos;
   };

@@ -25,9 +25,9 @@ class TempDir {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     for (;;) {
-      path_ = fs::temp_directory_path() /
-              ("cdmenu-platform-test-" + std::to_string(::getpid()) + "-" +
-               std::to_string(counter++) + "-" + std::to_string(random()));
+      path_ =
+          fs::temp_directory_path() / ("cdmenu-platform-test-" + std::to_string(::getpid()) + "-" +
+                                       std::to_string(counter++) + "-" + std::to_string(random()));
       if (fs::create_directory(path_)) break;
     }
   }
@@ -52,7 +52,9 @@ void write_file(const std::string& path, std::string_view bytes) {
   ASSERT_TRUE(out) << path;
 }
 
-void make_dir(const std::string& path) { ASSERT_TRUE(fs::create_directory(path)) << path; }
+void make_dir(const std::string& path) {
+  ASSERT_TRUE(fs::create_directory(path)) << path;
+}
 
 // Windows-1250 bytes of the names used below:
 //   Ł A3  ł B3  Ó D3  ó F3  Ź 8F  ź 9F  Ż AF  ż BF  ą B9
@@ -101,16 +103,28 @@ TEST_F(DiscTree, ResolvesEachComponentExactlyOrWithoutRegardToCase) {
       {"cdmenu\\", "Cdmenu/"},                        // a trailing separator is kept
       {"cdmenu\\.\\index.xml", "Cdmenu/Index.XML"},
       {"cdmenu\\..\\cdmenu\\index.xml", "Cdmenu/Index.XML"},
-      {"\xA3\xF3" "d\x9F\\plik.txt", "Łódź/plik.txt"},  // "Łódź": exact after conversion
-      {"\xB3\xF3" "d\x9F\\PLIK.TXT", "Łódź/plik.txt"},  // "łódź": Polish letters folded
-      {"\xA3\xD3" "D\x8F", "Łódź"},                    // "ŁÓDŹ"
-      {"dup\\readme", "Dup/readme"},                   // exact name first
-      {"dup\\ReadMe", "Dup/README"},                   // else the first in byte order
-      {"dup\\\xAF" "ABA", "Dup/Żaba"},                 // "ŻABA": Żaba (C5 BB) before żaba
-      {"dup\\\xBF" "aba", "Dup/żaba"},                 // "żaba" exists as written
-      {"brak\\Plik.txt", "brak/Plik.txt"},             // missing: kept as converted
-      {"\xA3\xF3" "d\x9F\\brak\xB9", "Łódź/brak\xC4\x85"},
-      {"nic\\..\\cdmenu", "Cdmenu"},  // ".." is taken from the text, as on Windows
+      {"\xA3\xF3"
+       "d\x9F\\plik.txt",
+       "Łódź/plik.txt"},  // "Łódź": exact after conversion
+      {"\xB3\xF3"
+       "d\x9F\\PLIK.TXT",
+       "Łódź/plik.txt"},  // "łódź": Polish letters folded
+      {"\xA3\xD3"
+       "D\x8F",
+       "Łódź"},                       // "ŁÓDŹ"
+      {"dup\\readme", "Dup/readme"},  // exact name first
+      {"dup\\ReadMe", "Dup/README"},  // else the first in byte order
+      {"dup\\\xAF"
+       "ABA",
+       "Dup/Żaba"},  // "ŻABA": Żaba (C5 BB) before żaba
+      {"dup\\\xBF"
+       "aba",
+       "Dup/żaba"},                         // "żaba" exists as written
+      {"brak\\Plik.txt", "brak/Plik.txt"},  // missing: kept as converted
+      {"\xA3\xF3"
+       "d\x9F\\brak\xB9",
+       "Łódź/brak\xC4\x85"},
+      {"nic\\..\\cdmenu", "Cdmenu"},        // ".." is taken from the text, as on Windows
       {"ikona.jpg\\..\\cdmenu", "Cdmenu"},  // even after a file
       {"", ""},
       {root, ""},
@@ -144,16 +158,20 @@ TEST_F(DiscTree, TellsFilesEntriesAndDirectories) {
       {"cdmenu\\index.xml\\x", false, false, false},
       {"cdmenu\\brak.xml", false, false, false},
       {"brak\\index.xml", false, false, false},
-      {"\xB3\xF3" "d\x9F", false, true, true},
-      {"\xB3\xF3" "d\x9F\\plik.txt", true, true, false},
+      {"\xB3\xF3"
+       "d\x9F",
+       false, true, true},
+      {"\xB3\xF3"
+       "d\x9F\\plik.txt",
+       true, true, false},
       {"empty", false, true, true},
       {"empty\\\\ikona.jpg", false, false, false},
       {"\\\\ikona.jpg", true, true, false},
-      {"", false, true, true},  // the disc root
+      {"", false, true, true},            // the disc root
       {"DANGLING", false, false, false},  // a link that leads nowhere is missing
       {"Link-To-File", true, true, false},
       {"cdmenu\\index.xml\0"s, false, false, false},  // a NUL byte names nothing
-      {"cdmenu\\*.xml", false, false, false},          // no wildcards here
+      {"cdmenu\\*.xml", false, false, false},         // no wildcards here
   };
   const DiscFs disc(root_.str());
   for (const ExistsCase& c : cases) {
@@ -219,9 +237,15 @@ TEST_F(DiscWithLinksOut, NeverClimbsAboveTheDiscRoot) {
 
 TEST_F(DiscWithLinksOut, TreatsALinkThatLeadsOutOfTheDiscAsMissing) {
   const std::string out_of_disc[] = {
-      "programy\\evil",          "programy\\evil\\secret.txt", "PROGRAMY\\EVIL\\SECRET.TXT",
-      "programy\\sneaky\\secret.txt", "programy\\passwd",        "up",
-      "up\\disc\\setup.exe",     "loop",                       "inst\\a-link.exe",
+      "programy\\evil",
+      "programy\\evil\\secret.txt",
+      "PROGRAMY\\EVIL\\SECRET.TXT",
+      "programy\\sneaky\\secret.txt",
+      "programy\\passwd",
+      "up",
+      "up\\disc\\setup.exe",
+      "loop",
+      "inst\\a-link.exe",
       "programy\\evil\\",
   };
   const DiscFs disc(root());
@@ -336,10 +360,19 @@ TEST(Wildcards, MatchLikeWindowsWithoutRegardToCase) {
       {"a*", "b", false},
       {"exact", "EXACT", true},
       {"exact", "exact1", false},
-      {"\xA3*", "\xB3\xF3" "d\x9F", true},           // Ł* matches łódź
-      {"*\x9F", "\xA3\xD3" "D\x8F", true},           // *ź matches ŁÓDŹ
-      {"\xA3\xF3?\x9F", "\xA3\xF3" "d\x9F", true},
-      {"\xB9", "\xA5", true},                         // ą and Ą
+      {"\xA3*",
+       "\xB3\xF3"
+       "d\x9F",
+       true},  // Ł* matches łódź
+      {"*\x9F",
+       "\xA3\xD3"
+       "D\x8F",
+       true},  // *ź matches ŁÓDŹ
+      {"\xA3\xF3?\x9F",
+       "\xA3\xF3"
+       "d\x9F",
+       true},
+      {"\xB9", "\xA5", true},  // ą and Ą
       {"\xB9", "a", false},
   };
   for (const auto& c : cases) {
@@ -362,8 +395,8 @@ bool reference_match(std::string_view pattern, std::string_view name) {
     return false;
   }
   if (name.empty()) return false;
-  const bool same = pattern.front() == '?' || text::to_upper(pattern.front()) ==
-                                                 text::to_upper(name.front());
+  const bool same =
+      pattern.front() == '?' || text::to_upper(pattern.front()) == text::to_upper(name.front());
   return same && reference_match(pattern.substr(1), name.substr(1));
 }
 
@@ -396,7 +429,10 @@ class WildcardTree : public ::testing::Test {
     make_dir(dir + "/a_dir.exe");
     write_file(dir + "/.hidden", std::string(5, 'x'));
     write_file(dir + "/Łódź.txt", std::string(9, 'x'));
-    write_file(dir + "/\xFF" "bad.txt", std::string(11, 'x'));  // no Windows-1250 form
+    write_file(dir +
+                   "/\xFF"
+                   "bad.txt",
+               std::string(11, 'x'));  // no Windows-1250 form
   }
 
   TempDir root_;
@@ -415,16 +451,16 @@ TEST_F(WildcardTree, GivesTheSizeOfTheFirstMatchInByteOrder) {
       {"inst\\setup2*", 20},
       {"INST\\SETUP10.EXE", 30},  // no wildcard: the entry itself, case ignored
       {"inst\\setup2.exe", 20},
-      {"inst\\a*", 0},            // a directory counts as size 0
+      {"inst\\a*", 0},  // a directory counts as size 0
       {"inst\\a_dir.exe", 0},
-      {"inst\\zero.*", 0},        // a 0-byte file
-      {"inst\\readme.*", 7},      // "x.*" matches a name without a dot
+      {"inst\\zero.*", 0},    // a 0-byte file
+      {"inst\\readme.*", 7},  // "x.*" matches a name without a dot
       {"inst\\r*.*", 7},
-      {"inst\\*.*", 5},           // hidden entries included
+      {"inst\\*.*", 5},  // hidden entries included
       {"inst\\*", 5},
       {"inst\\R*", 7},
-      {"inst\\\xB3*", 9},         // ł* finds Łódź.txt
-      {"inst\\?bad.txt", 11},     // a name without a Windows-1250 form still matches "?"
+      {"inst\\\xB3*", 9},      // ł* finds Łódź.txt
+      {"inst\\?bad.txt", 11},  // a name without a Windows-1250 form still matches "?"
       {"inst\\*.txt", 9},
       {"inst\\*.doc", std::nullopt},
       {"inst\\brak.exe", std::nullopt},
@@ -451,7 +487,9 @@ TEST_F(ReadFile, ReadsTheWholeFileByteForByte) {
   EXPECT_EQ(disc.read_file("CDMENU\\DATA.BIN"), bytes);
   EXPECT_EQ(disc.read_file(root_.str() + "\\cdmenu\\data.bin"), bytes);
   EXPECT_EQ(disc.read_file("cdmenu\\empty.txt"), "");
-  EXPECT_EQ(disc.read_file("\xB3\xF3" "d\x9F\\plik.txt"), "w Łodzi");
+  EXPECT_EQ(disc.read_file("\xB3\xF3"
+                           "d\x9F\\plik.txt"),
+            "w Łodzi");
   EXPECT_EQ(disc.read_file("link-to-file"), "<cd/>");
 }
 
@@ -459,7 +497,9 @@ TEST_F(ReadFile, FailsNamingTheProgramPath) {
   const std::string missing_file = "cdmenu\\brak\xB9.txt";
   const std::string missing_folder = "brak\\index.xml";
   const std::string folder = "cdmenu";
-  const std::string folder_with_separator = "\xB3\xF3" "d\x9F\\";
+  const std::string folder_with_separator =
+      "\xB3\xF3"
+      "d\x9F\\";
   const std::string dangling = "dangling";
   for (const std::string& path :
        {missing_file, missing_folder, folder, folder_with_separator, dangling}) {

@@ -1,7 +1,7 @@
 #include "platform/number_separators.hpp"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +20,9 @@ extern char** environ;
 // glibc's newlocale leaks its copy of LOCPATH when it cannot find a locale while LOCPATH is
 // set (seen with glibc 2.36); the Polish tests set LOCPATH. Read by LeakSanitizer in
 // sanitizer builds, unused otherwise.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:__argz_add_sep\n";
+}
 
 namespace cdmenu::platform {
 namespace {
@@ -76,20 +78,20 @@ TEST(NumberSeparatorsMapping, MapsUtf8SeparatorsToWindows1250) {
     char expected_decimal;
     char expected_thousands;
   } cases[] = {
-      {".", "", '.', ','},                      // the C locale
+      {".", "", '.', ','},  // the C locale
       {"", "", '.', ','},
-      {",", "\u202F", ',', nbsp},               // glibc's Polish
+      {",", "\u202F", ',', nbsp},  // glibc's Polish
       {",", "\u00A0", ',', nbsp},
-      {",", ".", ',', '.'},                     // German
-      {".", ",", '.', ','},                     // English
+      {",", ".", ',', '.'},                           // German
+      {".", ",", '.', ','},                           // English
       {".", "\u2019", '.', static_cast<char>(0x92)},  // Swiss: right single quotation mark
       {",", " ", ',', ' '},
-      {",", "", ',', '.'},                      // no grouping: "," is taken by the decimals
+      {",", "", ',', '.'},  // no grouping: "," is taken by the decimals
       {".", ".", '.', ','},
-      {"\u066B", "\u066C", '.', ','},           // Arabic separators: no Windows-1250 form
-      {",", "\u2009", ',', '.'},                // thin space: no Windows-1250 form
-      {"\xFF", "\xC5", '.', ','},               // not UTF-8
-      {",.", "  ", '.', ','},                   // more than one character
+      {"\u066B", "\u066C", '.', ','},  // Arabic separators: no Windows-1250 form
+      {",", "\u2009", ',', '.'},       // thin space: no Windows-1250 form
+      {"\xFF", "\xC5", '.', ','},      // not UTF-8
+      {",.", "  ", '.', ','},          // more than one character
   };
   for (const auto& c : cases) {
     expect_separators(number_separators_from_utf8(c.decimal, c.thousands), c.expected_decimal,
@@ -150,9 +152,8 @@ class PolishLocale : public ::testing::Test {
       return;
     }
     std::random_device random;
-    locpath_ = fs::temp_directory_path() /
-               ("cdmenu-locale-test-" + std::to_string(::getpid()) + "-" +
-                std::to_string(random()));
+    locpath_ = fs::temp_directory_path() / ("cdmenu-locale-test-" + std::to_string(::getpid()) +
+                                            "-" + std::to_string(random()));
     std::error_code error;
     if (!fs::create_directory(locpath_, error)) return;
     const std::string output = (locpath_ / kName).native();
@@ -162,8 +163,8 @@ class PolishLocale : public ::testing::Test {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid;
-    const int spawned = posix_spawnp(&pid, "localedef", &actions, nullptr,
-                                     const_cast<char* const*>(argv), environ);
+    const int spawned =
+        posix_spawnp(&pid, "localedef", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return;
     int status = 0;

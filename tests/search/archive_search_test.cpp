@@ -1,10 +1,9 @@
 #include "search/archive_search.hpp"
 
 #include <gmock/gmock.h>
-
-#include <algorithm>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <typeinfo>
 

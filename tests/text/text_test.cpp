@@ -61,7 +61,11 @@ TEST(Cp1250, CaseLeavesNonLettersAlone) {
 }
 
 TEST(Cp1250, CaseInsensitiveCompareAndSearch) {
-  EXPECT_TRUE(equal_ci("\xA3\xF3" "d\x9F", "\xB3\xD3" "D\x8F"));  // Łódź / łÓDŹ
+  EXPECT_TRUE(
+      equal_ci("\xA3\xF3"
+               "d\x9F",
+               "\xB3\xD3"
+               "D\x8F"));  // Łódź / łÓDŹ
   EXPECT_FALSE(equal_ci("abc", "abcd"));
   EXPECT_FALSE(equal_ci("\xB9", "a"));  // ą is not a
   struct Case {
@@ -70,7 +74,10 @@ TEST(Cp1250, CaseInsensitiveCompareAndSearch) {
   };
   const Case cases[] = {
       {"Edytor Grafiki", "grafiki", 7},
-      {"\x8F" "d\x9F" "b\xB3o", "\x9F", 0},  // Źdźbło: ź finds Ź first
+      {"\x8F"
+       "d\x9F"
+       "b\xB3o",
+       "\x9F", 0},  // Źdźbło: ź finds Ź first
       {"abc", "", 0},
       {"abc", "abcd", std::string_view::npos},
       {"aaab", "aab", 1},
@@ -85,12 +92,22 @@ TEST(Numbers, IntegerConversionAcceptsThePlatformForms) {
     std::int32_t value;
   };
   const Case cases[] = {
-      {"0", 0},           {"255", 255},       {"  42", 42},
-      {"-1", -1},         {"+7", 7},          {"$FF", 255},
-      {"$ff", 255},       {"x10", 16},        {"X10", 16},
-      {"0x10", 16},       {"0X1f", 31},       {"$FFFFFFFF", -1},
-      {"$80000000", INT32_MIN},               {"2147483647", INT32_MAX},
-      {"-2147483648", INT32_MIN},             {"007", 7},
+      {"0", 0},
+      {"255", 255},
+      {"  42", 42},
+      {"-1", -1},
+      {"+7", 7},
+      {"$FF", 255},
+      {"$ff", 255},
+      {"x10", 16},
+      {"X10", 16},
+      {"0x10", 16},
+      {"0X1f", 31},
+      {"$FFFFFFFF", -1},
+      {"$80000000", INT32_MIN},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"007", 7},
       {" $00FF8000", 0x00FF8000},
   };
   for (const Case& c : cases) {
@@ -101,8 +118,8 @@ TEST(Numbers, IntegerConversionAcceptsThePlatformForms) {
 
 TEST(Numbers, IntegerConversionRejectsEverythingElse) {
   for (std::string_view text :
-       {"", " ", "1 ", "-", "+", "$", "0x", "$123456789", "2147483648", "-2147483649", "1.5",
-        "12a", "-$1", "$-1", "\t1", "1e3", "0x 1", "99999999999999999999"}) {
+       {"", " ", "1 ", "-", "+", "$", "0x", "$123456789", "2147483648", "-2147483649", "1.5", "12a",
+        "-$1", "$-1", "\t1", "1e3", "0x 1", "99999999999999999999"}) {
     EXPECT_EQ(try_str_to_int(text), std::nullopt) << '"' << text << '"';
     try {
       str_to_int(text);
@@ -137,7 +154,9 @@ TEST(Numbers, TwoDecimalPicture) {
   const Case cases[] = {
       {1024, 1024, polish, "1,00"},
       {1048575, 1024, english, "1,024.00"},  // 1023.999 rounds up into a new group
-      {1048575, 1024, polish, "1\xA0" "024,00"},
+      {1048575, 1024, polish,
+       "1\xA0"
+       "024,00"},
       {0, 1, english, "0.00"},
       {5, 1000, english, "0.01"},  // half rounds away from zero
       {4, 1000, english, "0.00"},
@@ -188,8 +207,10 @@ TEST(Errors, TextsNameWhatFailed) {
 // A link may carry a NUL byte; the text shown must carry it and everything after it.
 TEST(Errors, TextsKeepEveryByteOfWhatTheyName) {
   using namespace std::string_literals;
-  EXPECT_EQ(ConversionError("0\0x"s).text(), "'0\0x"s + from_utf8("' nie jest prawidłową wartością całkowitą"));
-  EXPECT_EQ(FileOpenError("a\0b.txt"s).text(), from_utf8("Nie można otworzyć pliku \"") + "a\0b.txt\""s);
+  EXPECT_EQ(ConversionError("0\0x"s).text(),
+            "'0\0x"s + from_utf8("' nie jest prawidłową wartością całkowitą"));
+  EXPECT_EQ(FileOpenError("a\0b.txt"s).text(),
+            from_utf8("Nie można otworzyć pliku \"") + "a\0b.txt\""s);
 }
 
 TEST(JsonQuote, EscapesWhatJsonForbidsAndKeepsTheRest) {

@@ -303,7 +303,8 @@ TEST(ExportCommand, CopiesOnlyRegularFilesInsideTheDiscAndSaysWhatItLeftOut) {
   for (const char* left_out : {"programy\\czysciciel\\evil", "programy\\czysciciel\\passwd",
                                "programy\\czysciciel\\fifo"}) {
     EXPECT_NE(run.err.find(std::string("uwaga: pominięty ") + left_out), std::string::npos)
-        << left_out << "\n" << run.err;
+        << left_out << "\n"
+        << run.err;
   }
 }
 

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "text/cp1250.hpp"
-#include "tool/replay/facts_file.hpp"
 #include "tool/common/json_value.hpp"
+#include "tool/replay/facts_file.hpp"
 #include "tool/replay/replay_script.hpp"
 #include "tool_test_support.hpp"
 

@@ -67,10 +67,12 @@ int show(int argc, char** argv) {
                         .count();
     std::printf("page_shown %lld\n", static_cast<long long>(ns));
     std::fflush(stdout);
-    g_idle_add([](gpointer) -> gboolean {
-      gtk_main_quit();
-      return G_SOURCE_REMOVE;
-    }, nullptr);
+    g_idle_add(
+        [](gpointer) -> gboolean {
+          gtk_main_quit();
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
   };
   gui::PageView view(gui::PageViewKind::Info, disc, std::move(events));
   view.set_server_root(disc.cd_root());

@@ -49,9 +49,13 @@ double rounded_coverage(int x, int y, double left, double top, double right, dou
   return inside / 16.0;
 }
 
-int lerp(int a, int b, double t) { return static_cast<int>(std::lround(a + (b - a) * t)); }
+int lerp(int a, int b, double t) {
+  return static_cast<int>(std::lround(a + (b - a) * t));
+}
 
-Argb grey(int level) { return gfx::rgb(level, level, level); }
+Argb grey(int level) {
+  return gfx::rgb(level, level, level);
+}
 
 void write_jpeg(const Bitmap32& picture, const fs::path& path) {
   std::vector<unsigned char> rgb;
@@ -143,9 +147,10 @@ Bitmap32 logo() {
     const double t = y / 38.0;
     for (int x = 0; x < 300; ++x) {
       const double glow = std::max(0.0, 1.0 - std::hypot(x - 40.0, y - 8.0) / 160.0);
-      b.set_pixel(x, y, gfx::rgb(lerp(40, 70, t) + static_cast<int>(60 * glow),
-                                 lerp(44, 74, t) + static_cast<int>(25 * glow),
-                                 lerp(52, 80, t) + static_cast<int>(10 * glow)));
+      b.set_pixel(x, y,
+                  gfx::rgb(lerp(40, 70, t) + static_cast<int>(60 * glow),
+                           lerp(44, 74, t) + static_cast<int>(25 * glow),
+                           lerp(52, 80, t) + static_cast<int>(10 * glow)));
     }
   }
   // A disc: a ring with a hole.
@@ -154,7 +159,8 @@ Bitmap32 logo() {
       const double d = std::hypot(x + 0.5 - 22, y + 0.5 - 20);
       if (d <= 17 && d >= 4) {
         const int shine = static_cast<int>(40 * std::sin((x + y) / 6.0));
-        b.set_pixel(x, y, gfx::rgb(std::clamp(215 + shine, 0, 255), std::clamp(120 + shine, 0, 255), 40));
+        b.set_pixel(x, y,
+                    gfx::rgb(std::clamp(215 + shine, 0, 255), std::clamp(120 + shine, 0, 255), 40));
       }
     }
   }
@@ -176,8 +182,8 @@ Bitmap32 column_cap(bool top) {
   Bitmap32 b(90, 7, gfx::kWhite);
   for (int y = 0; y < 7; ++y) {
     for (int x = 0; x < 90; ++x) {
-      const double c = top ? rounded_coverage(x, y, 0, 0, 90, 20, 7)
-                           : rounded_coverage(x, y, 0, -13, 90, 7, 7);
+      const double c =
+          top ? rounded_coverage(x, y, 0, 0, 90, 20, 7) : rounded_coverage(x, y, 0, -13, 90, 7, 7);
       if (c >= 0.5) b.set_pixel(x, y, gfx::kTransparent);
     }
   }
@@ -211,12 +217,24 @@ Argb colour_of(const std::string& seed) {
   const double x = c * (1 - std::fabs(std::fmod(hue / 60.0, 2) - 1));
   double r = 0, g = 0, b = 0;
   switch (hue / 60) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
+    case 0:
+      r = c, g = x;
+      break;
+    case 1:
+      r = x, g = c;
+      break;
+    case 2:
+      g = c, b = x;
+      break;
+    case 3:
+      g = x, b = c;
+      break;
+    case 4:
+      r = x, b = c;
+      break;
+    default:
+      r = c, b = x;
+      break;
   }
   return gfx::rgb(static_cast<int>(40 + r * 255 * 0.85), static_cast<int>(40 + g * 255 * 0.85),
                   static_cast<int>(40 + b * 255 * 0.85));
@@ -266,12 +284,14 @@ Bitmap32 screenshot(const std::string& name, int number) {
   // A side panel and a content area that differ between the two screenshots.
   b.fill_rect(8, 52, 120, 252, gfx::kWhite);
   for (int i = 0; i < 8; ++i) {
-    b.fill_rect(16, 62 + i * 22, 112 - (i * 13) % 40, 72 + i * 22, i == number ? accent : grey(200));
+    b.fill_rect(16, 62 + i * 22, 112 - (i * 13) % 40, 72 + i * 22,
+                i == number ? accent : grey(200));
   }
   b.fill_rect(128, 52, 392, 252, gfx::kWhite);
   for (int i = 0; i < 6; ++i) {
     const int h = 20 + ((i * 37 + number * 53) % 120);
-    b.fill_rect(150 + i * 38, 240 - h, 176 + i * 38, 240, i % 2 ? accent : gfx::blend(gfx::with_alpha(accent, 120), gfx::kWhite));
+    b.fill_rect(150 + i * 38, 240 - h, 176 + i * 38, 240,
+                i % 2 ? accent : gfx::blend(gfx::with_alpha(accent, 120), gfx::kWhite));
   }
   b.hline(140, 384, 240, grey(120));
   return b;
@@ -342,8 +362,8 @@ int main(int argc, char** argv) {
 
     const cdmenu::platform::DiscFs fs(disc.string());
     std::set<std::string> drawn;
-    for (const char* catalogue : {"cdmenu\\index.xml", "cdmenu\\archiwum\\cd1026.xml",
-                                  "cdmenu\\archiwum\\cd1126.xml"}) {
+    for (const char* catalogue :
+         {"cdmenu\\index.xml", "cdmenu\\archiwum\\cd1026.xml", "cdmenu\\archiwum\\cd1126.xml"}) {
       for (const Program& p : programs_of(fs, catalogue)) {
         const std::string folder = disc.string() + "\\" + p.sciezka;
         if (p.hit) write_jpeg(icon(p.nazwa), fs.resolve(folder + "\\ikona.jpg"));

@@ -18,9 +18,9 @@
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
 #include "text/numbers.hpp"
-#include "tool/common/check_paths.hpp"
 #include "tool/check/check_requirements.hpp"
 #include "tool/check/check_text.hpp"
+#include "tool/common/check_paths.hpp"
 #include "tool/common/disc_model.hpp"
 
 namespace cdmenu::tool {

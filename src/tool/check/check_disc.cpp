@@ -14,10 +14,10 @@
 #include "tool/check/check_catalogue.hpp"
 #include "tool/check/check_links.hpp"
 #include "tool/check/check_pages.hpp"
-#include "tool/check/check_text_macros.hpp"
-#include "tool/common/check_paths.hpp"
 #include "tool/check/check_templates.hpp"
 #include "tool/check/check_text.hpp"
+#include "tool/check/check_text_macros.hpp"
+#include "tool/common/check_paths.hpp"
 #include "tool/common/disc_model.hpp"
 
 namespace cdmenu::tool {

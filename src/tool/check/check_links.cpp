@@ -8,8 +8,8 @@
 #include "pages/page_paths.hpp"
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
-#include "tool/common/check_paths.hpp"
 #include "tool/check/check_text.hpp"
+#include "tool/common/check_paths.hpp"
 #include "tool/common/disc_model.hpp"
 #include "tool/common/export_html.hpp"
 

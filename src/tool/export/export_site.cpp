@@ -19,8 +19,8 @@
 #include "text/lines.hpp"
 #include "tool/common/check_paths.hpp"
 #include "tool/common/disc_model.hpp"
-#include "tool/export/export_frame.hpp"
 #include "tool/common/export_html.hpp"
+#include "tool/export/export_frame.hpp"
 #include "tool/export/export_links.hpp"
 
 namespace cdmenu::tool {
