@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "text/cp1250.hpp"
+#include "tool/check/check_requirements.hpp"
 #include "tool_test_support.hpp"
 
 namespace cdmenu::tool {
@@ -192,6 +195,78 @@ INSTANTIATE_TEST_SUITE_P(
                 one_program("wersja=\"2\"",
                             "<opis><![CDATA[Opis.]]></opis><producent>Rock&amp;#39;n</producent>"),
                 {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- requirements -------------------------------------------------------------------------------
+
+// A processor requirement whose reading an editor may not expect: what check says the tester
+// requires, against the verdicts the tester of the replay gives a computer one MHz below and
+// at that clock. An unreadable requirement is one check says is not checked and the tester
+// says it could not check.
+struct RequirementSnippet {
+  const char* name;
+  std::string processor;  // the requirements' processor field, UTF-8
+};
+
+std::ostream& operator<<(std::ostream& out, const RequirementSnippet& s) {
+  return out << s.name;
+}
+
+// The clock check says the tester requires, or nothing when it says the tester will not
+// check the field.
+std::optional<long long> clock_check_says(const std::string& wymagania) {
+  Findings findings;
+  check_requirements(findings, "cdmenu/index.xml", {}, wymagania);
+  std::optional<long long> clock;
+  bool unchecked = false;
+  const std::regex requires_clock("wymaga ([0-9]+) MHz");
+  for (const Finding& f : findings.all()) {
+    std::smatch match;
+    if (std::regex_search(f.message, match, requires_clock)) clock = std::stoll(match[1]);
+    if (f.message.find("nie sprawdzi") != std::string::npos) unchecked = true;
+  }
+  EXPECT_NE(clock.has_value(), unchecked) << ::testing::PrintToString(findings.all().size());
+  return clock;
+}
+
+// The verdict of the replay's tester on a computer of the given clock.
+std::string verdict_at(const SampleDisc& disc, long long mhz, const std::string& wymagania) {
+  disc.write("facts.json", R"({"kind": "xp", "cpu_name": "Athlon", "cpu_vendor": "AuthenticAMD",)"
+                           R"( "mhz": )" +
+                               std::to_string(mhz) +
+                               R"(, "memory": 536870912, "drives": [{"name": "C", "free": )"
+                               R"(2147483648, "total": 4294967296}]})");
+  const RunResult run = run_tool(disc.root(), {"replay", "--facts", "facts.json"},
+                                 "start\nlink x:sysinfo_1;" + wymagania + "\nclose\n");
+  for (const JsonValue& object : json_lines(run.out)) {
+    const JsonValue& tester = at(object, "tester");
+    if (!tester.is_null()) return text_of(at(tester, "verdict"));
+  }
+  ADD_FAILURE() << "no tester\n" << run;
+  return {};
+}
+
+class RequirementsAgreeWithTheTester : public ::testing::TestWithParam<RequirementSnippet> {};
+
+TEST_P(RequirementsAgreeWithTheTester, OnTheClockItRequires) {
+  SampleDisc disc;
+  const std::string wymagania = text::from_utf8("XP;" + GetParam().processor + ";16 MB");
+  const std::optional<long long> clock = clock_check_says(wymagania);
+  if (!clock) {
+    EXPECT_EQ(verdict_at(disc, 1'000'000, wymagania), "not all checked");
+    return;
+  }
+  EXPECT_EQ(verdict_at(disc, *clock - 1, wymagania), "not met") << *clock;
+  EXPECT_EQ(verdict_at(disc, *clock, wymagania), "met") << *clock;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Processors, RequirementsAgreeWithTheTester,
+    ::testing::Values(RequirementSnippet{"ModelNumberBeforeTheClock", "Pentium 2 300 MHz"},
+                      RequirementSnippet{"ClockNoComputerHas", "20 000 MHz"},
+                      RequirementSnippet{"ModelNumberWithoutAClock", "Pentium 4"},
+                      RequirementSnippet{"RatingWithoutAUnit", "Athlon 64 3000+"},
+                      RequirementSnippet{"FractionWithoutAUnit", "1,5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
