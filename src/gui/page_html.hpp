@@ -17,9 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "pages/page_loads.hpp"
+
 namespace cdmenu::gui {
 
-inline constexpr std::string_view kScheme = "cdmenu-file";
+inline constexpr std::string_view kScheme = pages::kPageScheme;
 
 // The URL of our scheme that names a program path.
 std::string url_of_program_path(std::string_view program_path);

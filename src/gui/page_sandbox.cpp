@@ -6,6 +6,9 @@
 
 #include <climits>
 #include <cstdlib>
+#include <string>
+
+#include "pages/page_loads.hpp"
 
 namespace cdmenu::gui {
 
@@ -13,9 +16,14 @@ std::string_view page_content_policy() {
   // default-src covers every kind of load not named here (frames, style sheets, @import,
   // preloads, prefetches, fonts, objects, media, connections); pictures may also be data:
   // URLs (the view's own scroll bar arrows are). Inline styles stay: pages are made of them.
-  return "default-src cdmenu-file:; img-src cdmenu-file: data:; font-src cdmenu-file: data:; "
-         "style-src cdmenu-file: 'unsafe-inline'; script-src 'none'; object-src 'none'; "
-         "media-src 'none'; base-uri cdmenu-file:";
+  // The same rule as pages::page_load, which the editors' check reads pages by.
+  static const std::string policy = [] {
+    const std::string ours = std::string(pages::kPageScheme) + ":";
+    return "default-src " + ours + "; img-src " + ours + " data:; font-src " + ours +
+           " data:; style-src " + ours + " 'unsafe-inline'; script-src 'none'; " +
+           "object-src 'none'; media-src 'none'; base-uri " + ours;
+  }();
+  return policy;
 }
 
 std::string content_policy_meta() {

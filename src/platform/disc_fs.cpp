@@ -158,6 +158,7 @@ struct DiscFs::Parsed {
   std::string base;  // cd_root's bytes ("" = the root directory)
   std::vector<std::string_view> components;
   bool trailing_separator = false;
+  bool climbed_above_root = false;  // a ".." was stopped at the disc root
 };
 
 DiscFs::DiscFs(std::string cd_root) : cd_root_(std::move(cd_root)) {}
@@ -196,7 +197,11 @@ DiscFs::Parsed DiscFs::parse(std::string_view program_path) const {
     const std::string_view component = rest.substr(pos, end - pos);
     // "." stays, ".." goes one folder up but never above the disc root, as on a drive.
     if (component == "..") {
-      if (!parsed.components.empty()) parsed.components.pop_back();
+      if (parsed.components.empty()) {
+        parsed.climbed_above_root = true;
+      } else {
+        parsed.components.pop_back();
+      }
     } else if (!component.empty() && component != ".") {
       parsed.components.push_back(component);
     }
@@ -286,6 +291,12 @@ std::optional<std::string> DiscFs::resolve_parsed(const Parsed& parsed) const {
 
 std::optional<std::string> DiscFs::confined_path(std::string_view program_path) const {
   return resolve_parsed(parse(program_path));
+}
+
+DiscFs::Confinement DiscFs::confinement(std::string_view program_path) const {
+  const Parsed parsed = parse(program_path);
+  if (!resolve_parsed(parsed)) return Confinement::LeavesDisc;
+  return parsed.climbed_above_root ? Confinement::ClimbsAboveRoot : Confinement::Inside;
 }
 
 std::string DiscFs::resolve(std::string_view program_path) const {

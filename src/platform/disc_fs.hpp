@@ -96,6 +96,12 @@ class DiscFs {
   // Every other function of this class resolves through this one.
   std::optional<std::string> confined_path(std::string_view program_path) const;
 
+  // Whether a program path stays on the disc as confined_path reads it: a ".." that would
+  // climb above the disc root is stopped there, and a path through a link that leads outside
+  // (or nowhere, or round in a loop) names nothing, so the menu finds no file there.
+  enum class Confinement { Inside, ClimbsAboveRoot, LeavesDisc };
+  Confinement confinement(std::string_view program_path) const;
+
   bool file_exists(std::string_view program_path) const;       // a regular file (links followed)
   bool entry_exists(std::string_view program_path) const;      // any kind of entry
   bool directory_exists(std::string_view program_path) const;  // links followed

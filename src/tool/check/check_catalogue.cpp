@@ -478,6 +478,7 @@ class CatalogueWalk {
       return;
     }
     const Lookup lookup = look_up(context_.disc, exe, EntryKind::AnyEntry);
+    if (report_leaving_disc(place, exe, lookup)) return;
     if (lookup.presence == Presence::Missing) {
       warn(place,
            "brak instalatora " + quoted(exe) +
@@ -508,6 +509,13 @@ class CatalogueWalk {
     }
   }
 
+  // A disc path that leaves the disc is an error wherever it stands; true when reported.
+  bool report_leaving_disc(Place place, std::string_view written, const Lookup& lookup) {
+    const std::optional<LeavingDisc> leaving = leaving_disc(context_.disc, written, lookup);
+    if (leaving) error(place, leaving->message, leaving->fix);
+    return leaving.has_value();
+  }
+
   void report_other_case(Place place, std::string_view written, const Lookup& lookup) {
     warn(place,
          quoted(written) + " istnieje tylko jako " + "„" + lookup.found +
@@ -520,6 +528,7 @@ class CatalogueWalk {
   void check_file(Place place, const std::string& disc_path, std::string_view what,
                   std::string_view consequence, const std::string& fix) {
     const Lookup lookup = look_up(context_.disc, disc_path);
+    if (report_leaving_disc(place, disc_path, lookup)) return;
     if (lookup.presence == Presence::Missing) {
       warn(place,
            "brak pliku " + quoted(disc_path) + " (" + std::string(what) +

@@ -242,6 +242,10 @@ void check_archive_line(CheckContext& context, const std::string& file, std::siz
   const std::string catalogue = pages::archive_catalogue_file(line);
   const Place base_place{place.line, static_cast<int>(semicolon) + 2};
   const Lookup lookup = look_up(context.disc, catalogue);
+  if (const std::optional<LeavingDisc> leaving = leaving_disc(context.disc, catalogue, lookup)) {
+    context.findings.error(file, base_place, leaving->message, leaving->fix);
+    return;
+  }
   if (lookup.presence == Presence::Missing) {
     const std::string base = pages::archive_issue_base(line);
     const bool blanks = !base.empty() && (base.front() == ' ' || base.back() == ' ');

@@ -5,6 +5,7 @@
 
 #include "pages/archive_pages.hpp"
 #include "pages/link_commands.hpp"
+#include "pages/page_loads.hpp"
 #include "pages/page_paths.hpp"
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
@@ -17,6 +18,8 @@ namespace cdmenu::tool {
 namespace {
 
 using pages::LinkCommand;
+using pages::LoadedAs;
+using pages::PageLoad;
 using Categories = std::vector<catalogue::kategoria>;
 
 bool holds_macro(std::string_view value) {
@@ -47,8 +50,15 @@ class LinkCheck {
         current_(current) {}
 
   void run() {
-    for (const HtmlTag& tag : scan_tags(bytes_)) {
+    const std::vector<HtmlTag> tags = scan_tags(bytes_);
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+      const HtmlTag& tag = tags[i];
       if (tag.closing) continue;
+      check_loads(tag);
+      if (tag.name == "style") {
+        const std::size_t end = i + 1 < tags.size() ? tags[i + 1].begin : bytes_.size();
+        check_style_text(bytes_.substr(tag.end, end - tag.end), tag.end);
+      }
       for (const HtmlAttribute& attribute : tag.attributes) {
         if (!attribute.has_value || !is_link_attribute(tag.name, attribute.name)) continue;
         if (source_ == PageSource::Template && holds_macro(attribute.value)) continue;
@@ -56,7 +66,7 @@ class LinkCheck {
         if (pages::is_clicked_link(tag.name, attribute.name)) {
           check_href(attribute.value);
         } else {
-          check_picture(attribute.value);
+          check_picture(tag.name, attribute.value);
         }
       }
     }
@@ -68,6 +78,127 @@ class LinkCheck {
   }
   void warn(std::string message, std::string fix) {
     context_.findings.warning(file_, place_, std::move(message), std::move(fix));
+  }
+
+  // What the web engine loads from a page besides the pictures the view rewrites: style
+  // sheets and other <link> loads, the base of relative addresses, picture sets, SVG pictures,
+  // and the addresses in styles.
+  void check_loads(const HtmlTag& tag) {
+    for (const HtmlAttribute& attribute : tag.attributes) {
+      if (!attribute.has_value) continue;
+      if (source_ == PageSource::Template && holds_macro(attribute.value)) continue;
+      const std::size_t at = attribute.value_begin;
+      const std::string& name = attribute.name;
+      if (tag.name == "base" && name == "href") {
+        check_load(attribute.value, LoadedAs::Other, at);
+      } else if (name == "srcset") {
+        for (const std::string& candidate : srcset_urls(attribute.value)) {
+          check_load(candidate, LoadedAs::Picture, at);
+        }
+      } else if ((tag.name == "image" || tag.name == "feimage") &&
+                 (name == "href" || name == "xlink:href")) {
+        check_load(attribute.value, LoadedAs::Picture, at);
+      } else if ((tag.name == "object" && name == "data") ||
+                 (tag.name == "use" && name == "href")) {
+        check_load(attribute.value, LoadedAs::Other, at);
+      } else if (name == "style") {
+        check_style_text(attribute.value, at, SpotsOf::Attribute);
+      }
+    }
+  }
+
+  enum class SpotsOf { Text, Attribute };
+
+  // The addresses of a style: url(...) and @import "...". In a <style> element each is reported
+  // where it stands; in a style attribute, at the attribute's value.
+  void check_style_text(std::string_view css, std::size_t offset, SpotsOf spots = SpotsOf::Text) {
+    const auto at = [&](std::size_t within) {
+      return spots == SpotsOf::Text ? offset + within : offset;
+    };
+    const std::string upper = text::upper(std::string(css));
+    for (std::size_t found = upper.find("URL("); found != std::string::npos;
+         found = upper.find("URL(", found + 4)) {
+      const std::size_t begin = found + 4;
+      const std::size_t end = std::min(css.find(')', begin), css.size());
+      check_load(unquoted(css.substr(begin, end - begin)), LoadedAs::Picture, at(begin));
+    }
+    for (std::size_t found = upper.find("@IMPORT"); found != std::string::npos;
+         found = upper.find("@IMPORT", found + 7)) {
+      std::size_t begin = found + 7;
+      while (begin < css.size() && (css[begin] == ' ' || css[begin] == '\t' || css[begin] == '\r' ||
+                                    css[begin] == '\n')) {
+        ++begin;
+      }
+      if (begin >= css.size() || (css[begin] != '"' && css[begin] != '\'')) continue;
+      const std::size_t end = std::min(css.find(css[begin], begin + 1), css.size());
+      check_load(std::string(css.substr(begin + 1, end - begin - 1)), LoadedAs::Other, at(begin));
+    }
+  }
+
+  static std::string unquoted(std::string_view value) {
+    while (!value.empty() && (value.front() == ' ' || value.front() == '"' ||
+                              value.front() == '\'' || value.front() == '\t')) {
+      value.remove_prefix(1);
+    }
+    while (!value.empty() && (value.back() == ' ' || value.back() == '"' || value.back() == '\'' ||
+                              value.back() == '\t')) {
+      value.remove_suffix(1);
+    }
+    return std::string(value);
+  }
+
+  // The addresses of a srcset: each candidate's first word, candidates parted by commas.
+  static std::vector<std::string> srcset_urls(std::string_view srcset) {
+    std::vector<std::string> urls;
+    std::size_t at = 0;
+    while (at < srcset.size()) {
+      while (at < srcset.size() &&
+             (srcset[at] == ' ' || srcset[at] == ',' || srcset[at] == '\t' || srcset[at] == '\n')) {
+        ++at;
+      }
+      std::size_t end = at;
+      while (end < srcset.size() && srcset[end] != ' ' && srcset[end] != '\t' &&
+             srcset[end] != '\n') {
+        ++end;
+      }
+      // A URL may hold commas (data:); a trailing one ends the candidate.
+      std::string url(srcset.substr(at, end - at));
+      if (!url.empty() && url.back() == ',') url.pop_back();
+      if (!url.empty()) urls.push_back(std::move(url));
+      at = std::min(srcset.find(',', end), srcset.size());
+    }
+    return urls;
+  }
+
+  // A load the page asks for, by the page view's rule of what a page may load.
+  void check_load(const std::string& url, LoadedAs as, std::size_t at) {
+    const PageLoad load = pages::page_load(url, as);
+    if (load == PageLoad::Allowed) return;
+    place_ = place_at(bytes_, at);
+    report_load(url, load);
+  }
+
+  void report_load(const std::string& url, PageLoad load) {
+    const std::string fix = "skopiuj plik na płytę i podaj jego ścieżkę względną";
+    switch (load) {
+      case PageLoad::Online:
+        warn("strona wczytywałaby " + quoted(url) +
+                 " z sieci: menu tego nie wczyta, bo widok stron nie łączy się z siecią",
+             fix);
+        return;
+      case PageLoad::LocalFile:
+        warn(quoted(url) +
+                 " to adres file://: menu go nie wczyta, bo widok stron czyta tylko pliki płyty",
+             fix);
+        return;
+      case PageLoad::Refused:
+        warn("menu nie wczyta " + quoted(url) +
+                 ": widok stron wczytuje tylko pliki płyty (obrazki i czcionki także jako data:)",
+             fix);
+        return;
+      case PageLoad::Allowed:
+        return;
+    }
   }
 
   void check_href(const std::string& href) {
@@ -184,7 +315,9 @@ class LinkCheck {
   void check_folder(const std::string& argument) {
     const std::string folder = pages::folder_part(argument);
     if (folder.empty()) return;
-    if (look_up(context_.disc, folder, EntryKind::AnyEntry).presence == Presence::Missing) {
+    const Lookup lookup = look_up(context_.disc, folder, EntryKind::AnyEntry);
+    if (report_leaving_disc(folder, lookup)) return;
+    if (lookup.presence == Presence::Missing) {
       warn("folder " + quoted(folder) +
                " nie istnieje na płycie: menu poprosi system o otwarcie "
                "nieistniejącego folderu",
@@ -212,15 +345,34 @@ class LinkCheck {
     report_missing(pages::normalise_page_ref(href), Severity::Warning);
   }
 
-  void check_picture(const std::string& src) {
-    if (src.empty() || pages::is_web_address(src)) return;
+  // A picture the view rewrites to the disc by its path rules, or a <link> (style sheet,
+  // preload) that the web engine loads as written.
+  void check_picture(std::string_view tag, const std::string& src) {
+    if (src.empty()) return;
+    if (tag == "link") {
+      const PageLoad load = pages::page_load(src, LoadedAs::Other);
+      if (load != PageLoad::Allowed) return report_load(src, load);
+    }
+    if (pages::is_web_address(src)) {
+      warn("obrazek " + quoted(src) +
+               " leży w sieci: menu go nie wczyta, bo widok stron nie łączy się z siecią",
+           "skopiuj obrazek na płytę i podaj jego ścieżkę względną");
+      return;
+    }
     report_missing(pages::resolve_page_path(src, context_.disc.cd_root(), base_),
                    Severity::Warning);
+  }
+
+  bool report_leaving_disc(std::string_view disc_path, const Lookup& lookup) {
+    const std::optional<LeavingDisc> leaving = leaving_disc(context_.disc, disc_path, lookup);
+    if (leaving) error(leaving->message, leaving->fix);
+    return leaving.has_value();
   }
 
   void report_missing(const std::string& program_path, Severity severity) {
     const std::string disc_path = disc_relative(context_.disc, program_path);
     const Lookup lookup = look_up(context_.disc, disc_path);
+    if (report_leaving_disc(disc_path, lookup)) return;
     if (lookup.presence == Presence::Exact) return;
     if (lookup.presence == Presence::OtherCase) {
       warn(quoted(disc_path) + " istnieje tylko jako „" + lookup.found +

@@ -43,12 +43,50 @@ std::string display_path(const platform::DiscFs& disc, std::string_view disc_pat
 }
 
 Lookup look_up(const platform::DiscFs& disc, std::string_view disc_path, EntryKind kind) {
+  using Confinement = platform::DiscFs::Confinement;
   const std::string relative = disc_relative(disc, disc_path);
+  const Confinement confinement = disc.confinement(relative);
+  if (confinement == Confinement::LeavesDisc) return {Presence::Missing, {}, confinement};
+  if (confinement == Confinement::ClimbsAboveRoot) {
+    // The path as written names something above the disc; the menu looks where the ".."
+    // stopped, so only that place counts.
+    const bool found =
+        kind == EntryKind::File ? disc.file_exists(relative) : disc.entry_exists(relative);
+    return {found ? Presence::Exact : Presence::Missing, {}, confinement};
+  }
   if (exists(exact_fs_path(disc, relative), kind)) return {Presence::Exact, {}};
   const bool found =
       kind == EntryKind::File ? disc.file_exists(relative) : disc.entry_exists(relative);
   if (!found) return {Presence::Missing, {}};
   return {Presence::OtherCase, display_path(disc, relative)};
+}
+
+std::optional<LeavingDisc> leaving_disc(const platform::DiscFs& disc, std::string_view disc_path,
+                                        const Lookup& lookup) {
+  using Confinement = platform::DiscFs::Confinement;
+  const std::string written = "„" + text::to_utf8(disc_path) + "”";
+  const std::string fix =
+      "popraw ścieżkę tak, by nie wychodziła poza płytę (liczy się od katalogu "
+      "głównego płyty, bez „..” ponad nim i bez dowiązań na zewnątrz)";
+  switch (lookup.confinement) {
+    case Confinement::Inside:
+      return std::nullopt;
+    case Confinement::LeavesDisc:
+      return LeavingDisc{"ścieżka " + written +
+                             " prowadzi przez dowiązanie symboliczne poza płytę (albo donikąd): "
+                             "menu traktuje ją jak brakującą",
+                         fix};
+    case Confinement::ClimbsAboveRoot:
+      return LeavingDisc{"ścieżka " + written +
+                             " wychodzi „..” ponad katalog główny płyty: menu zatrzymuje się na "
+                             "katalogu głównym i szuka „" +
+                             display_path(disc, disc_path) + "”" +
+                             (lookup.presence == Presence::Missing
+                                  ? ", którego nie ma, więc traktuje ją jak brakującą"
+                                  : ", a nie pliku spoza płyty"),
+                         fix};
+  }
+  return std::nullopt;
 }
 
 std::string disc_relative(const platform::DiscFs& disc, std::string_view program_path) {
