@@ -39,6 +39,7 @@
 #include "pages/template_holder.hpp"
 #include "platform/disc_fs.hpp"
 #include "search/archive_search.hpp"
+#include "support/temp_disc.hpp"
 
 #if __has_include(<pugixml.hpp>)
 #include <pugixml.hpp>
@@ -150,31 +151,26 @@ std::string make_issue(Random& random, int issue) {
 class Archive {
  public:
   Archive() {
-    root_ = fs::temp_directory_path() / ("cdmenu-archive-bench-" + std::to_string(::getpid()));
-    fs::create_directories(root_ / "cdmenu" / "archiwum");
-    std::ofstream(root_ / "cdmenu" / "szukaj.tmpl", std::ios::binary)
-        << "<table cellpadding=\"2\" cellspacing=\"0\" border=\"0\"><tr><td><img "
-           "src=\"\\cdmenu\\pustka.gif\" width=\"14\" height=\"1\"></td><td>\r\n"
-           "<a href=%cel ><b>%nazwa </b></a><br>\r\n"
-           "<font size=\"-1\" color=\"#666666\">%zajawka </font>\r\n</td></tr></table>\r\n";
+    folder_.write("cdmenu/szukaj.tmpl",
+                  "<table cellpadding=\"2\" cellspacing=\"0\" border=\"0\"><tr><td><img "
+                  "src=\"\\cdmenu\\pustka.gif\" width=\"14\" height=\"1\"></td><td>\r\n"
+                  "<a href=%cel ><b>%nazwa </b></a><br>\r\n"
+                  "<font size=\"-1\" color=\"#666666\">%zajawka </font>\r\n</td></tr></table>\r\n");
     Random random;
     for (int issue = 0; issue < kIssues; ++issue) {
       const std::string base = "cd" + std::to_string(issue);
-      std::ofstream(root_ / "cdmenu" / "archiwum" / (base + ".xml"), std::ios::binary)
-          << make_issue(random, issue);
+      folder_.write("cdmenu/archiwum/" + base + ".xml", make_issue(random, issue));
       index_.push_back("CD " + std::to_string(issue) + ";" + base);
     }
   }
-  ~Archive() { fs::remove_all(root_); }
-
-  std::string root() const { return root_.string(); }
+  std::string root() const { return folder_.root(); }
   fs::path catalogue(int issue) const {
-    return root_ / "cdmenu" / "archiwum" / ("cd" + std::to_string(issue) + ".xml");
+    return folder_.path("cdmenu/archiwum/cd" + std::to_string(issue) + ".xml");
   }
   const std::vector<std::string>& index() const { return index_; }
 
  private:
-  fs::path root_;
+  cdmenu::test_support::TempDisc folder_;
   std::vector<std::string> index_;
 };
 

@@ -91,7 +91,7 @@ function(cdmenu_tests module)
   endif()
   set(name test_${module})
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE cdmenu_${module} ${ARG_LIBS}
+  target_link_libraries(${name} PRIVATE cdmenu_${module} ${ARG_LIBS} cdmenu_test_support
                         GTest::gmock GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     CDMENU_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CDMENU_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -23,6 +23,7 @@
 #include "gfx/bitmap32.hpp"
 #include "gfx/fonts.hpp"
 #include "gfx/picture_files.hpp"
+#include "support/temp_disc.hpp"
 #include "text/cp1250.hpp"
 
 namespace cdmenu::app::testing {
@@ -30,37 +31,6 @@ namespace cdmenu::app::testing {
 inline std::string cp(std::string_view utf8) {
   return text::from_utf8(utf8);
 }
-
-inline std::string slashes(std::string path) {
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  return path;
-}
-
-// A folder of its own under the temporary directory, removed with the object.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cdmenu-app-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& root() const { return root_; }
-  std::filesystem::path path(std::string_view disc_path) const {
-    return std::filesystem::path(root_) / slashes(std::string(disc_path));
-  }
-
- private:
-  std::string root_;
-};
 
 // The templates of the test disc.
 inline constexpr std::string_view kStartTemplate = "A=%kolumna_a\r\nB=%kolumna_b\r\n";
@@ -181,18 +151,14 @@ class TestDisc {
   }
 
   void write(std::string_view disc_path, std::string_view bytes) const {
-    const std::filesystem::path path = folder_.path(disc_path);
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
+    folder_.write(disc_path, bytes);
   }
   // A file of `size` bytes (sparse where the file system allows).
   void write_sized(std::string_view disc_path, std::uintmax_t size) const {
     write(disc_path, "");
     std::filesystem::resize_file(folder_.path(disc_path), size);
   }
-  void remove(std::string_view disc_path) const {
-    std::filesystem::remove(folder_.path(disc_path));
-  }
+  void remove(std::string_view disc_path) const { folder_.remove(disc_path); }
   void write_picture(std::string_view disc_path, int width, int height, gfx::Argb colour) const {
     std::filesystem::create_directories(folder_.path(disc_path).parent_path());
     gfx::write_bmp(gfx::Bitmap32(width, height, colour), folder_.path(disc_path).string());
@@ -206,7 +172,7 @@ class TestDisc {
     std::filesystem::copy_file(face.file, folder_.path("cdmenu\\MyriadPro-BoldCond.otf"));
   }
 
-  TempFolder folder_;
+  test_support::TempDisc folder_;
 };
 
 // The main window started on a disc, as the program starts it: constructed, then resized to

@@ -362,7 +362,7 @@ class BadDiscTest : public ::testing::TestWithParam<BadDisc> {};
 
 TEST_P(BadDiscTest, IsAnsweredWithoutCrashOrHang) {
   const BadDisc& bad = GetParam();
-  TempFolder folder;
+  TempDisc folder;
   const fs::path disc = copy_sample_disc(folder.root());
   bad.spoil(disc);
   const ReplayResult result = run_replay(disc, bad.script, folder.root());

@@ -69,9 +69,9 @@ constexpr std::string_view kWholeReplay =
     "press home_label\nlink x:element0_0\nclose\n";
 
 TEST(ReadOnlyDisc, AWholeReplayWritesNothing) {
-  TempFolder folder;
+  TempDisc folder;
   const fs::path disc = copy_sample_disc(folder.root());
-  const fs::path home = folder.root() / "home";
+  const fs::path home = folder.path("home");
   fs::create_directory(home);
   make_read_only(disc);
   const auto before = snapshot(disc);

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/disc_fs.hpp"
+#include "support/temp_disc.hpp"
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
 
@@ -16,29 +17,9 @@ namespace cdmenu::catalogue {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::TempDisc;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// A disc in a temporary folder, removed when the test ends.
-class TempDisc {
- public:
-  TempDisc() {
-    std::random_device random;
-    root_ = fs::temp_directory_path() / ("cdmenu-catalogue-" + std::to_string(random()));
-    fs::create_directories(root_ / "cdmenu");
-  }
-  ~TempDisc() { fs::remove_all(root_); }
-  void write(const std::string& relative, std::string_view bytes) const {
-    const fs::path path = root_ / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  void mkdir(const std::string& relative) const { fs::create_directories(root_ / relative); }
-  std::string root() const { return root_.string(); }
-
- private:
-  fs::path root_;
-};
 
 struct Picture {
   std::string category;

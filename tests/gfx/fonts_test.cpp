@@ -15,6 +15,7 @@
 #include <string>
 
 #include "gfx/bitmap32.hpp"
+#include "support/temp_disc.hpp"
 
 namespace cdmenu::gfx {
 namespace {
@@ -176,7 +177,8 @@ TEST_F(RegisteredFont, AFileServesItsFamilyUntilRemoved) {
 }
 
 TEST_F(RegisteredFont, TheFileIsReadAtRegistration) {
-  const std::string copy = ::testing::TempDir() + "gfx_font_copy.ttf";
+  const test_support::TempDisc folder;
+  const std::string copy = folder.path("font_copy.ttf").string();
   std::filesystem::copy_file(serif(), copy, std::filesystem::copy_options::overwrite_existing);
   ASSERT_TRUE(FontLibrary::instance().add_font_file("Test Face", copy));
   std::filesystem::remove(copy);
@@ -191,10 +193,11 @@ TEST_F(RegisteredFont, TheFileIsReadAtRegistration) {
 TEST_F(RegisteredFont, MissingOrBrokenFilesAreRefused) {
   auto& lib = FontLibrary::instance();
   EXPECT_FALSE(lib.add_font_file("MyriadPro-BoldCond", "/nonexistent/MyriadPro-BoldCond.otf"));
-  const std::string junk = ::testing::TempDir() + "gfx_not_a_font.otf";
+  const test_support::TempDisc folder;
+  const std::string junk = folder.path("not_a_font.otf").string();
   { std::ofstream(junk) << "this is not a font"; }
   EXPECT_FALSE(lib.add_font_file("MyriadPro-BoldCond", junk));
-  const std::string empty = ::testing::TempDir() + "gfx_empty.otf";
+  const std::string empty = folder.path("empty.otf").string();
   { std::ofstream(empty).flush(); }
   EXPECT_FALSE(lib.add_font_file("MyriadPro-BoldCond", empty));
   EXPECT_FALSE(lib.is_registered("MyriadPro-BoldCond"));
@@ -207,7 +210,8 @@ TEST_F(RegisteredFont, MissingOrBrokenFilesAreRefused) {
 // A real font followed by zeros up to beyond the bound: FreeType would take it, but it is
 // refused before it is read.
 TEST_F(RegisteredFont, AFileBeyondTheBoundIsRefusedUnread) {
-  const std::string copy = ::testing::TempDir() + "gfx_font_padded.ttf";
+  const test_support::TempDisc folder;
+  const std::string copy = folder.path("font_padded.ttf").string();
   std::filesystem::copy_file(serif(), copy, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::resize_file(copy, FontLibrary::kMaxFontFileBytes);
   EXPECT_TRUE(FontLibrary::instance().add_font_file("Test Face", copy));

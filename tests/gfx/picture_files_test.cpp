@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_disc.hpp"
 #include "text/errors.hpp"
 
 namespace cdmenu::gfx {
@@ -151,8 +152,14 @@ std::string make_gif(int w, int h, const std::vector<std::uint32_t>& palette, in
   return s;
 }
 
+// The folder the tests write their files in, removed when they end.
+const test_support::TempDisc& scratch_folder() {
+  static const test_support::TempDisc folder;
+  return folder;
+}
+
 std::string temp_path(const std::string& name) {
-  return ::testing::TempDir() + "gfx_" + name;
+  return scratch_folder().path(name).string();
 }
 
 void write(const std::string& path, const std::string& data) {
@@ -849,7 +856,7 @@ TEST(PictureFiles, AMissingFileIsFileOpenErrorNamingTheShownName) {
     EXPECT_NE(std::string(e.what()).find("cdmenu\\logo.bmp"), std::string::npos) << e.what();
   }
   // A directory is not a picture either.
-  EXPECT_THROW((void)load_picture(::testing::TempDir(), "dir"), FileOpenError);
+  EXPECT_THROW((void)load_picture(scratch_folder().root(), "dir"), FileOpenError);
 }
 
 // A FIFO on a disc (an ISO image can carry one) would wait for a writer for ever; the

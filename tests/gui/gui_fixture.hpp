@@ -32,6 +32,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "support/temp_disc.hpp"
+
 extern char** environ;
 
 namespace gui_test {
@@ -353,9 +355,6 @@ inline const std::string kHiddenColumns =
 class Gui : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device random;
-    dir_ = fs::temp_directory_path() /
-           ("cdmenu-gui-test-" + std::to_string(getpid()) + "-" + std::to_string(random()));
     fs::create_directories(dir_ / "marks");
     fs::create_directories(kScreenshots);
     trace_ = std::make_unique<Trace>(dir_ / "trace.jsonl");
@@ -364,8 +363,6 @@ class Gui : public ::testing::Test {
   void TearDown() override {
     screenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
     stop();
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   // Starts the menu on the disc (the sample disc unless told), with the options given, and
@@ -497,7 +494,9 @@ class Gui : public ::testing::Test {
     return nullptr;
   }
 
-  fs::path dir_;
+  // The test's own folder, removed after the menu has ended.
+  cdmenu::test_support::TempDisc folder_;
+  const fs::path dir_ = folder_.path();
   std::unique_ptr<Trace> trace_;
   pid_t pid_ = -1;
   int x0_ = 0, y0_ = 0;

@@ -13,6 +13,8 @@
 #include <random>
 #include <string>
 
+#include "support/temp_disc.hpp"
+
 namespace cdmenu::gui {
 namespace {
 
@@ -22,9 +24,7 @@ namespace fs = std::filesystem;
 class ServedFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device random;
-    base_ = fs::temp_directory_path() /
-            ("cdmenu-sandbox-test-" + std::to_string(getpid()) + "-" + std::to_string(random()));
+    base_ = folder_.path();
     disc_ = base_ / "disc";
     fs::create_directories(disc_ / "cdmenu" / "obrazki");
     fs::create_directories(base_ / "outside");
@@ -39,10 +39,6 @@ class ServedFileTest : public ::testing::Test {
     fs::create_directory_symlink("../cdmenu/obrazki", disc_ / "cdmenu" / "obrazki-link");
     mkfifo((disc_ / "fifo.gif").c_str(), 0600);
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(base_, ignored);
-  }
   static void write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
@@ -53,6 +49,7 @@ class ServedFileTest : public ::testing::Test {
     return out;
   }
 
+  test_support::TempDisc folder_;
   fs::path base_, disc_;
 };
 

@@ -309,13 +309,13 @@ class HostileDiscTest : public ::testing::TestWithParam<HostileDisc> {};
 
 TEST_P(HostileDiscTest, CanDoNoMoreThanADisc) {
   const HostileDisc& hostile = GetParam();
-  TempFolder folder;
+  TempDisc folder;
   const fs::path disc = copy_sample_disc(folder.root());
-  const fs::path outside = folder.root() / "outside";
+  const fs::path outside = folder.path("outside");
   fs::create_directories(outside);
   hostile.make(disc, outside);
   if (::testing::Test::HasFatalFailure()) return;
-  const fs::path scratch = folder.root() / "scratch";
+  const fs::path scratch = folder.path("scratch");
   fs::create_directories(scratch);
   const ReplayResult result = run_replay(disc, hostile.script, scratch, hostile.limits);
   ASSERT_FALSE(result.timed_out) << result.describe();

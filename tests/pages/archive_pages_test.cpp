@@ -13,8 +13,8 @@
 namespace cdmenu::pages {
 namespace {
 
+using test_support::TempDisc;
 using testing::expect_golden;
-using testing::TempDisc;
 
 TEST(LicenceOptions, EveryEntryFromZeroWithoutClosingTags) {
   const std::vector<std::string> entries = {"dowolna", "freeware", "shareware",

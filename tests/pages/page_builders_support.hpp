@@ -1,5 +1,6 @@
 #pragma once
-// Test support for the page builders' tests: golden page texts and a temporary disc.
+// Test support for the page builders' tests: golden page texts, and the temporary disc of
+// tests/support.
 //
 // Golden files live in tests/pages/golden/ and hold Windows-1250 bytes, compared byte for
 // byte. Run the tests with CDMENU_UPDATE_GOLDEN=1 to write them from the current output
@@ -16,6 +17,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "support/temp_disc.hpp"
 
 namespace cdmenu::pages::testing {
 
@@ -65,38 +68,5 @@ inline void expect_golden(std::string_view name, const std::string& actual) {
                 << "expected: ..." << expected.substr(from, 160) << "...\n"
                 << "actual:   ..." << actual.substr(from, 160) << "...";
 }
-
-// A disc in a fresh temporary folder, removed with the object. cd_root is the folder.
-class TempDisc {
- public:
-  TempDisc() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cdmenu-pages-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-  }
-  ~TempDisc() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  TempDisc(const TempDisc&) = delete;
-  TempDisc& operator=(const TempDisc&) = delete;
-
-  const std::string& root() const { return root_; }
-
-  // Writes a file given by a disc path with "\" or "/" separators (ASCII names only).
-  void write(std::string_view disc_path, std::string_view bytes) const {
-    std::filesystem::path path = root_;
-    path /= replace_all(std::string(disc_path), "\\", "/");
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  void remove(std::string_view disc_path) const {
-    std::filesystem::remove(std::filesystem::path(root_) /
-                            replace_all(std::string(disc_path), "\\", "/"));
-  }
-
- private:
-  std::string root_;
-};
 
 }  // namespace cdmenu::pages::testing

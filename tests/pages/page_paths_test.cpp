@@ -94,7 +94,7 @@ TEST(ResolvePagePathEmptyRoot, TheRootDirectoryAsDisc) {
 }
 
 TEST(ResolvePagePathOnADisc, ResultsNameTheDiscsFiles) {
-  testing::TempDisc folder;
+  test_support::TempDisc folder;
   folder.write("cdmenu/maska.gif", "GIF");
   folder.write("cdmenu/obraz 1.gif", "GIF");
   folder.write("programy/edytor/ekran1.jpg", "JPG");

@@ -15,9 +15,9 @@ namespace {
 
 using catalogue::element;
 using catalogue::kategoria;
+using test_support::TempDisc;
 using testing::expect_golden;
 using testing::replace_all;
-using testing::TempDisc;
 
 constexpr text::NumberSeparators kEnglish{'.', ','};
 constexpr text::NumberSeparators kPolishComma{',', ' '};

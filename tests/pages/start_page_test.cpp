@@ -14,8 +14,8 @@ namespace {
 
 using catalogue::element;
 using catalogue::kategoria;
+using test_support::TempDisc;
 using testing::expect_golden;
-using testing::TempDisc;
 
 element program(std::string nazwa, bool hit, bool icon = false) {
   element e;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/temp_disc.hpp"
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
 
@@ -18,31 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<unsigned> counter{0};
-    std::random_device random;
-    for (;;) {
-      path_ =
-          fs::temp_directory_path() / ("cdmenu-platform-test-" + std::to_string(::getpid()) + "-" +
-                                       std::to_string(counter++) + "-" + std::to_string(random()));
-      if (fs::create_directory(path_)) break;
-    }
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& str() const { return path_.native(); }
-
- private:
-  fs::path path_;
-};
+using test_support::TempDisc;
 
 // Paths below are file system bytes (UTF-8 in this source, or raw bytes where said).
 void write_file(const std::string& path, std::string_view bytes) {
@@ -61,7 +38,7 @@ void make_dir(const std::string& path) {
 class DiscTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string& r = root_.str();
+    const std::string& r = root_.root();
     make_dir(r + "/Cdmenu");
     write_file(r + "/Cdmenu/Index.XML", "<cd/>");
     write_file(r + "/ikona.jpg", "icon");
@@ -79,10 +56,10 @@ class DiscTree : public ::testing::Test {
   }
 
   std::string at(std::string_view relative) const {
-    return relative.empty() ? root_.str() : root_.str() + "/" + std::string(relative);
+    return relative.empty() ? root_.root() : root_.root() + "/" + std::string(relative);
   }
 
-  TempDir root_;
+  TempDisc root_;
 };
 
 struct ResolveCase {
@@ -133,10 +110,10 @@ TEST_F(DiscTree, ResolvesEachComponentExactlyOrWithoutRegardToCase) {
       {root + "\\\\ikona.jpg", "ikona.jpg"},  // cd_root, an empty folder part, a file
       {root + "/cdmenu/index.xml", "Cdmenu/Index.XML"},
   };
-  const DiscFs disc(root_.str());
+  const DiscFs disc(root_.root());
   for (const ResolveCase& c : cases) {
     std::string program_path = c.program_path;
-    if (program_path.starts_with(root)) program_path.replace(0, root.size(), root_.str());
+    if (program_path.starts_with(root)) program_path.replace(0, root.size(), root_.root());
     EXPECT_EQ(disc.resolve(program_path), at(c.expected)) << c.program_path;
   }
 }
@@ -173,7 +150,7 @@ TEST_F(DiscTree, TellsFilesEntriesAndDirectories) {
       {"cdmenu\\index.xml\0"s, false, false, false},  // a NUL byte names nothing
       {"cdmenu\\*.xml", false, false, false},         // no wildcards here
   };
-  const DiscFs disc(root_.str());
+  const DiscFs disc(root_.root());
   for (const ExistsCase& c : cases) {
     EXPECT_EQ(disc.file_exists(c.program_path), c.file) << c.program_path;
     EXPECT_EQ(disc.entry_exists(c.program_path), c.entry) << c.program_path;
@@ -203,10 +180,10 @@ class DiscWithLinksOut : public ::testing::Test {
     write_file(root() + "/inst/b.exe", "abc");
   }
 
-  std::string root() const { return temp_.str() + "/disc"; }
-  std::string outside() const { return temp_.str() + "/outside"; }
+  std::string root() const { return temp_.root() + "/disc"; }
+  std::string outside() const { return temp_.root() + "/outside"; }
 
-  TempDir temp_;
+  TempDisc temp_;
 };
 
 TEST_F(DiscWithLinksOut, NeverClimbsAboveTheDiscRoot) {
@@ -265,9 +242,9 @@ TEST_F(DiscWithLinksOut, TreatsALinkThatLeadsOutOfTheDiscAsMissing) {
 }
 
 TEST(DiscFsRoot, KeepsCdRootBytesThatAreNotWindows1250OrUtf8) {
-  TempDir temp;
+  TempDisc temp;
   // A3 is "Ł" in Windows-1250 and invalid as UTF-8: converted, it would name another folder.
-  const std::string cd_root = temp.str() + "/r\xA3\xFF";
+  const std::string cd_root = temp.root() + "/r\xA3\xFF";
   make_dir(cd_root);
   make_dir(cd_root + "/Cdmenu");
   write_file(cd_root + "/Cdmenu/Plik.txt", "abc");
@@ -309,8 +286,8 @@ TEST(DiscFsRoot, TakesOtherPathsRelativeToTheDiscRoot) {
 }
 
 TEST(DiscFsRoot, FindsFilesUnderTheRootDirectoryWithAnEmptyCdRoot) {
-  TempDir temp;
-  const std::string& dir = temp.str();
+  TempDisc temp;
+  const std::string& dir = temp.root();
   for (const char c : dir) {
     if (static_cast<unsigned char>(c) >= 0x80) GTEST_SKIP() << "temporary folder not ASCII";
   }
@@ -419,7 +396,7 @@ TEST(Wildcards, AgreeWithEveryWayOfPlacingTheStars) {
 class WildcardTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string dir = root_.str() + "/inst";
+    const std::string dir = root_.root() + "/inst";
     make_dir(dir);
     write_file(dir + "/setup2.exe", std::string(20, 'x'));
     write_file(dir + "/Setup1.EXE", std::string(10, 'x'));
@@ -435,7 +412,7 @@ class WildcardTree : public ::testing::Test {
                std::string(11, 'x'));  // no Windows-1250 form
   }
 
-  TempDir root_;
+  TempDisc root_;
 };
 
 TEST_F(WildcardTree, GivesTheSizeOfTheFirstMatchInByteOrder) {
@@ -470,7 +447,7 @@ TEST_F(WildcardTree, GivesTheSizeOfTheFirstMatchInByteOrder) {
       {"inst", 0},
       {"", 0},
   };
-  const DiscFs disc(root_.str());
+  const DiscFs disc(root_.root());
   for (const auto& c : cases) {
     EXPECT_EQ(disc.first_match_size(c.program_path), c.size) << c.program_path;
   }
@@ -483,9 +460,9 @@ TEST_F(ReadFile, ReadsTheWholeFileByteForByte) {
   const std::string bytes = "a\0b\r\n\xFF\xA3 end"s;
   write_file(at("Cdmenu/data.bin"), bytes);
   write_file(at("Cdmenu/empty.txt"), "");
-  const DiscFs disc(root_.str());
+  const DiscFs disc(root_.root());
   EXPECT_EQ(disc.read_file("CDMENU\\DATA.BIN"), bytes);
-  EXPECT_EQ(disc.read_file(root_.str() + "\\cdmenu\\data.bin"), bytes);
+  EXPECT_EQ(disc.read_file(root_.root() + "\\cdmenu\\data.bin"), bytes);
   EXPECT_EQ(disc.read_file("cdmenu\\empty.txt"), "");
   EXPECT_EQ(disc.read_file("\xB3\xF3"
                            "d\x9F\\plik.txt"),
@@ -503,7 +480,7 @@ TEST_F(ReadFile, FailsNamingTheProgramPath) {
   const std::string dangling = "dangling";
   for (const std::string& path :
        {missing_file, missing_folder, folder, folder_with_separator, dangling}) {
-    const DiscFs disc(root_.str());
+    const DiscFs disc(root_.root());
     try {
       disc.read_file(path);
       ADD_FAILURE() << "no error for " << path;
@@ -517,7 +494,7 @@ TEST_F(ReadFile, RefusesAFileBeyondItsBoundSayingItsSize) {
   write_file(at("Cdmenu/huge.xml"), "");
   fs::resize_file(at("Cdmenu/huge.xml"), DiscFs::kMaxReadBytes + 1);  // sparse: takes no room
   write_file(at("Cdmenu/ten.txt"), "0123456789");
-  const DiscFs disc(root_.str());
+  const DiscFs disc(root_.root());
   try {
     disc.read_file("cdmenu\\huge.xml");
     ADD_FAILURE() << "read";
@@ -534,30 +511,30 @@ TEST_F(ReadFile, FailsOnAFileThatCannotBeOpened) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   write_file(at("Cdmenu/locked.txt"), "secret");
   fs::permissions(at("Cdmenu/locked.txt"), fs::perms::none);
-  const DiscFs disc(root_.str());
+  const DiscFs disc(root_.root());
   EXPECT_THROW(disc.read_file("cdmenu\\locked.txt"), FileOpenError);
 }
 
 class ListingCache : public ::testing::Test {
  protected:
   void SetUp() override {
-    make_dir(root_.str() + "/cache");
-    write_file(root_.str() + "/cache/b.txt", "b");
+    make_dir(root_.root() + "/cache");
+    write_file(root_.root() + "/cache/b.txt", "b");
   }
 
-  void add_late_file() { write_file(root_.str() + "/cache/a.txt", "late"); }
+  void add_late_file() { write_file(root_.root() + "/cache/a.txt", "late"); }
 
-  TempDir root_;
+  TempDisc root_;
 };
 
 TEST_F(ListingCache, KeepsListingsWhileAScopeIsAliveAndDropsThemAfterTheLast) {
-  const DiscFs disc(root_.str());
+  const DiscFs disc(root_.root());
   {
     const DiscFs::ListingScope outer(disc);
     EXPECT_FALSE(disc.file_exists("cache\\A.TXT"));  // the listing of cache is read here
     add_late_file();
     EXPECT_FALSE(disc.file_exists("cache\\A.TXT"));  // the kept listing has no a.txt
-    EXPECT_EQ(disc.resolve("cache\\A.TXT"), root_.str() + "/cache/A.TXT");
+    EXPECT_EQ(disc.resolve("cache\\A.TXT"), root_.root() + "/cache/A.TXT");
     EXPECT_EQ(disc.first_match_size("cache\\a*"), std::nullopt);
     EXPECT_TRUE(disc.file_exists("cache\\a.txt"));  // an exact name is asked of the OS
     {
@@ -567,12 +544,12 @@ TEST_F(ListingCache, KeepsListingsWhileAScopeIsAliveAndDropsThemAfterTheLast) {
     EXPECT_FALSE(disc.file_exists("cache\\A.TXT"));  // the outer scope still keeps it
   }
   EXPECT_TRUE(disc.file_exists("cache\\A.TXT"));
-  EXPECT_EQ(disc.resolve("cache\\A.TXT"), root_.str() + "/cache/a.txt");
+  EXPECT_EQ(disc.resolve("cache\\A.TXT"), root_.root() + "/cache/a.txt");
   EXPECT_EQ(disc.first_match_size("cache\\a*"), 4);
 }
 
 TEST_F(ListingCache, KeepsNothingWithoutAScope) {
-  const DiscFs disc(root_.str());
+  const DiscFs disc(root_.root());
   EXPECT_FALSE(disc.file_exists("cache\\A.TXT"));
   EXPECT_EQ(disc.first_match_size("cache\\a*"), std::nullopt);
   add_late_file();
@@ -581,7 +558,7 @@ TEST_F(ListingCache, KeepsNothingWithoutAScope) {
 }
 
 TEST_F(ListingCache, ACopyStartsWithoutScopeAndListings) {
-  const DiscFs disc(root_.str());
+  const DiscFs disc(root_.root());
   const DiscFs::ListingScope scope(disc);
   EXPECT_FALSE(disc.file_exists("cache\\A.TXT"));
   const DiscFs copy = disc;
@@ -591,7 +568,7 @@ TEST_F(ListingCache, ACopyStartsWithoutScopeAndListings) {
 }
 
 TEST_F(ListingCache, ANewScopeReadsListingsAfresh) {
-  const DiscFs disc(root_.str());
+  const DiscFs disc(root_.root());
   {
     const DiscFs::ListingScope scope(disc);
     EXPECT_FALSE(disc.file_exists("cache\\A.TXT"));

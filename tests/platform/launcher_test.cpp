@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/opener.hpp"
+#include "support/temp_disc.hpp"
 
 namespace {
 
@@ -37,27 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<unsigned> counter{0};
-    std::random_device random;
-    for (;;) {
-      path_ =
-          fs::temp_directory_path() / ("cdmenu-launcher-test-" + std::to_string(::getpid()) + "-" +
-                                       std::to_string(counter++) + "-" + std::to_string(random()));
-      if (fs::create_directory(path_)) break;
-    }
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const std::string& str() const { return path_.native(); }
-
- private:
-  fs::path path_;
-};
+using test_support::TempDisc;
 
 void write_file(const std::string& path, std::string_view bytes, mode_t mode = 0644) {
   {
@@ -115,8 +96,8 @@ TEST(LooksLikeUri, SchemesAndNotDrives) {
 }
 
 TEST(ScriptInterpreter, LinuxRules) {
-  TempDir dir;
-  const std::string s = dir.str() + "/s";
+  TempDisc dir;
+  const std::string s = dir.root() + "/s";
   write_file(s, "#!/bin/sh\necho\n");
   EXPECT_EQ(script_interpreter(s), (std::vector<std::string>{"/bin/sh"}));
   write_file(s, "#!  /usr/bin/env   python3 -u  \r\nprint()\r\n");
@@ -127,12 +108,12 @@ TEST(ScriptInterpreter, LinuxRules) {
   EXPECT_EQ(script_interpreter(s), std::nullopt);  // not an absolute interpreter
   write_file(s, "echo\n");
   EXPECT_EQ(script_interpreter(s), std::nullopt);
-  EXPECT_EQ(script_interpreter(dir.str() + "/missing"), std::nullopt);
+  EXPECT_EQ(script_interpreter(dir.root() + "/missing"), std::nullopt);
 }
 
 TEST(ProgramKind, FromFirstBytes) {
-  TempDir dir;
-  const std::string p = dir.str() + "/p";
+  TempDisc dir;
+  const std::string p = dir.root() + "/p";
   write_file(p, "MZ\x90\x00", 0644);
   EXPECT_EQ(program_kind(p), ProgramKind::Windows);
   write_file(p,
@@ -144,25 +125,25 @@ TEST(ProgramKind, FromFirstBytes) {
   EXPECT_EQ(program_kind(p), ProgramKind::Script);
   write_file(p, "Atrapa instalatora", 0755);
   EXPECT_EQ(program_kind(p), ProgramKind::Unknown);
-  EXPECT_EQ(program_kind(dir.str() + "/none"), ProgramKind::Missing);
-  EXPECT_EQ(program_kind(dir.str()), ProgramKind::Missing);  // a folder
+  EXPECT_EQ(program_kind(dir.root() + "/none"), ProgramKind::Missing);
+  EXPECT_EQ(program_kind(dir.root()), ProgramKind::Missing);  // a folder
 }
 
 TEST(Launcher, ScriptWithoutRunBitRunsInItsFolderAndIsNotWaitedFor) {
-  TempDir dir;
-  fs::create_directory(dir.str() + "/programy");
-  const std::string script = dir.str() + "/programy/setup.exe";
+  TempDisc dir;
+  fs::create_directory(dir.root() + "/programy");
+  const std::string script = dir.root() + "/programy/setup.exe";
   // Leaves its folder in a mark at once, and a second mark later: the launch must not wait.
   write_file(script, "#!/bin/sh\npwd > mark\nsleep 2\necho late > late\n", 0644);
   RecordingOpener opener;
   Launcher launcher(opener, no_wine);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(launcher.launch(script, dir.str() + "/programy"));
+  EXPECT_TRUE(launcher.launch(script, dir.root() + "/programy"));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
-  ASSERT_TRUE(wait_for_file(dir.str() + "/programy/mark"));
-  EXPECT_EQ(read_file(dir.str() + "/programy/mark"),
-            fs::canonical(dir.str() + "/programy").native() + "\n");
-  EXPECT_FALSE(fs::exists(dir.str() + "/programy/late"));
+  ASSERT_TRUE(wait_for_file(dir.root() + "/programy/mark"));
+  EXPECT_EQ(read_file(dir.root() + "/programy/mark"),
+            fs::canonical(dir.root() + "/programy").native() + "\n");
+  EXPECT_FALSE(fs::exists(dir.root() + "/programy/late"));
   // Nothing is left for us to reap: the program is not our child.
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
   EXPECT_EQ(errno, ECHILD);
@@ -170,31 +151,31 @@ TEST(Launcher, ScriptWithoutRunBitRunsInItsFolderAndIsNotWaitedFor) {
 }
 
 TEST(Launcher, ScriptArgumentsDoNotPassThroughAShell) {
-  TempDir dir;
+  TempDisc dir;
   // A file name that a shell would take apart: the interpreter gets it as one argument.
-  const std::string script = dir.str() + "/a b;touch pwned $(x).exe";
+  const std::string script = dir.root() + "/a b;touch pwned $(x).exe";
   write_file(script, "#!/bin/sh\nprintf '%s' \"$0\" > mark\n", 0644);
   RecordingOpener opener;
   Launcher launcher(opener, no_wine);
-  EXPECT_TRUE(launcher.launch(script, dir.str()));
-  ASSERT_TRUE(wait_for_file(dir.str() + "/mark"));
-  EXPECT_EQ(read_file(dir.str() + "/mark"), script);
-  EXPECT_FALSE(fs::exists(dir.str() + "/pwned"));
+  EXPECT_TRUE(launcher.launch(script, dir.root()));
+  ASSERT_TRUE(wait_for_file(dir.root() + "/mark"));
+  EXPECT_EQ(read_file(dir.root() + "/mark"), script);
+  EXPECT_FALSE(fs::exists(dir.root() + "/pwned"));
 }
 
 TEST(Launcher, ElfRunsWithAndWithoutRunBit) {
-  TempDir dir;
+  TempDisc dir;
   // This test program is the installer: see kActingAsInstaller above.
   const std::string self = fs::read_symlink("/proc/self/exe");
   for (const mode_t mode : {mode_t{0755}, mode_t{0644}}) {
-    const std::string copy = dir.str() + "/instaluj" + std::to_string(mode);
+    const std::string copy = dir.root() + "/instaluj" + std::to_string(mode);
     fs::copy_file(self, copy);
     ASSERT_EQ(::chmod(copy.c_str(), mode), 0);
-    const std::string mark = dir.str() + "/mark" + std::to_string(mode);
+    const std::string mark = dir.root() + "/mark" + std::to_string(mode);
     ::setenv("CDMENU_LAUNCHER_TEST_MARK", mark.c_str(), 1);
     RecordingOpener opener;
     Launcher launcher(opener, no_wine);
-    EXPECT_TRUE(launcher.launch(copy, dir.str())) << mode;
+    EXPECT_TRUE(launcher.launch(copy, dir.root())) << mode;
     ::unsetenv("CDMENU_LAUNCHER_TEST_MARK");
     EXPECT_TRUE(wait_for_file(mark)) << mode;
     EXPECT_TRUE(opener.targets.empty());
@@ -203,134 +184,134 @@ TEST(Launcher, ElfRunsWithAndWithoutRunBit) {
 }
 
 TEST(Launcher, WindowsProgramWithoutWineGoesToTheOpener) {
-  TempDir dir;
-  const std::string exe = dir.str() + "/setup.exe";
+  TempDisc dir;
+  const std::string exe = dir.root() + "/setup.exe";
   write_file(exe, std::string("MZ\x90\x00\x03", 5), 0755);
   RecordingOpener opener;
   Launcher launcher(opener, no_wine);
-  EXPECT_TRUE(launcher.launch(exe, dir.str()));
+  EXPECT_TRUE(launcher.launch(exe, dir.root()));
   EXPECT_EQ(opener.targets, std::vector<std::string>{exe});
-  EXPECT_EQ(opener.directories, std::vector<std::string>{dir.str()});
+  EXPECT_EQ(opener.directories, std::vector<std::string>{dir.root()});
 }
 
 // A stand-in for wine: writes its arguments and its folder to a mark file next to itself.
-std::string fake_wine(const TempDir& dir) {
-  const std::string wine = dir.str() + "/bin/wine";
-  fs::create_directories(dir.str() + "/bin");
+std::string fake_wine(const TempDisc& dir) {
+  const std::string wine = dir.root() + "/bin/wine";
+  fs::create_directories(dir.root() + "/bin");
   write_file(wine,
-             "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > \"" + dir.str() +
+             "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > \"" + dir.root() +
                  "/bin/wine-mark\"\n",
              0755);
   return wine;
 }
 
 TEST(Launcher, WindowsProgramGoesToWineWhenInstalled) {
-  TempDir dir;
+  TempDisc dir;
   const std::string wine = fake_wine(dir);
-  fs::create_directory(dir.str() + "/edytor");
-  const std::string exe = dir.str() + "/edytor/setup.exe";
+  fs::create_directory(dir.root() + "/edytor");
+  const std::string exe = dir.root() + "/edytor/setup.exe";
   write_file(exe, std::string("MZ\x90\x00", 4), 0644);
   RecordingOpener opener;
   Launcher launcher(opener, [&](std::string_view name) -> std::optional<std::string> {
     if (name == "wine") return wine;
     return std::nullopt;
   });
-  EXPECT_TRUE(launcher.launch(exe, dir.str() + "/edytor"));
-  ASSERT_TRUE(wait_for_file(dir.str() + "/bin/wine-mark"));
-  EXPECT_EQ(read_file(dir.str() + "/bin/wine-mark"),
-            fs::canonical(dir.str() + "/edytor").native() + "\n" + exe + "\n");
+  EXPECT_TRUE(launcher.launch(exe, dir.root() + "/edytor"));
+  ASSERT_TRUE(wait_for_file(dir.root() + "/bin/wine-mark"));
+  EXPECT_EQ(read_file(dir.root() + "/bin/wine-mark"),
+            fs::canonical(dir.root() + "/edytor").native() + "\n" + exe + "\n");
   EXPECT_TRUE(opener.targets.empty());
 }
 
 TEST(Launcher, MsiPackageGoesToWineMsiexecElseToTheOpener) {
-  TempDir dir;
+  TempDisc dir;
   const std::string wine = fake_wine(dir);
-  const std::string msi = dir.str() + "/Pakiet.MSI";
+  const std::string msi = dir.root() + "/Pakiet.MSI";
   write_file(msi, "\xd0\xcf\x11\xe0", 0644);
   {
     RecordingOpener opener;
     Launcher launcher(opener, [&](std::string_view) -> std::optional<std::string> { return wine; });
-    EXPECT_TRUE(launcher.launch(msi, dir.str()));
-    ASSERT_TRUE(wait_for_file(dir.str() + "/bin/wine-mark"));
-    EXPECT_EQ(read_file(dir.str() + "/bin/wine-mark"),
-              fs::canonical(dir.str()).native() + "\nmsiexec\n/i\n" + msi + "\n");
+    EXPECT_TRUE(launcher.launch(msi, dir.root()));
+    ASSERT_TRUE(wait_for_file(dir.root() + "/bin/wine-mark"));
+    EXPECT_EQ(read_file(dir.root() + "/bin/wine-mark"),
+              fs::canonical(dir.root()).native() + "\nmsiexec\n/i\n" + msi + "\n");
     EXPECT_TRUE(opener.targets.empty());
   }
   {
     RecordingOpener opener;
     Launcher launcher(opener, no_wine);
-    EXPECT_TRUE(launcher.launch(msi, dir.str()));
+    EXPECT_TRUE(launcher.launch(msi, dir.root()));
     EXPECT_EQ(opener.targets, std::vector<std::string>{msi});
   }
 }
 
 TEST(Launcher, UnknownFilesAndMissingFilesStartNothing) {
-  TempDir dir;
-  const std::string text = dir.str() + "/setup.exe";
+  TempDisc dir;
+  const std::string text = dir.root() + "/setup.exe";
   write_file(text, "Atrapa instalatora", 0755);
   RecordingOpener opener;
   Launcher launcher(opener, no_wine);
-  EXPECT_FALSE(launcher.launch(text, dir.str()));
-  EXPECT_FALSE(launcher.launch(dir.str() + "/missing.exe", dir.str()));
-  EXPECT_FALSE(launcher.launch("relative.exe", dir.str()));
+  EXPECT_FALSE(launcher.launch(text, dir.root()));
+  EXPECT_FALSE(launcher.launch(dir.root() + "/missing.exe", dir.root()));
+  EXPECT_FALSE(launcher.launch("relative.exe", dir.root()));
   EXPECT_TRUE(opener.targets.empty());
 }
 
 TEST(Launcher, StartProcessTakesProgramPathsThroughTheDisc) {
-  TempDir dir;
-  fs::create_directories(dir.str() + "/programy/edytor");
-  write_file(dir.str() + "/programy/edytor/Setup.exe", "#!/bin/sh\necho ok > mark\n", 0444);
-  DiscFs disc(dir.str());
+  TempDisc dir;
+  fs::create_directories(dir.root() + "/programy/edytor");
+  write_file(dir.root() + "/programy/edytor/Setup.exe", "#!/bin/sh\necho ok > mark\n", 0444);
+  DiscFs disc(dir.root());
   RecordingOpener opener;
   Launcher launcher(opener, no_wine);
   // As the installer link does it: the link's file-name part, from cd_root + "\" + its folder part.
-  EXPECT_TRUE(launcher.start_process(disc, "SETUP.EXE", dir.str() + "\\PROGRAMY\\Edytor\\"));
-  ASSERT_TRUE(wait_for_file(dir.str() + "/programy/edytor/mark"));
-  EXPECT_EQ(read_file(dir.str() + "/programy/edytor/mark"), "ok\n");
+  EXPECT_TRUE(launcher.start_process(disc, "SETUP.EXE", dir.root() + "\\PROGRAMY\\Edytor\\"));
+  ASSERT_TRUE(wait_for_file(dir.root() + "/programy/edytor/mark"));
+  EXPECT_EQ(read_file(dir.root() + "/programy/edytor/mark"), "ok\n");
 }
 
 TEST(Launcher, OpenWithShellGivesTheOpenerAbsolutePathsAndAddresses) {
-  TempDir dir;
-  fs::create_directories(dir.str() + "/programy/edytor");
-  write_file(dir.str() + "/programy/edytor/opis.pdf", "%PDF");
-  write_file(dir.str() + "/-rf", "x");
-  DiscFs disc(dir.str());
+  TempDisc dir;
+  fs::create_directories(dir.root() + "/programy/edytor");
+  write_file(dir.root() + "/programy/edytor/opis.pdf", "%PDF");
+  write_file(dir.root() + "/-rf", "x");
+  DiscFs disc(dir.root());
   RecordingOpener opener;
   Launcher launcher(opener, no_wine);
   EXPECT_TRUE(launcher.open_with_shell(disc,
                                        "http://example.com/\xB3\xF3"
                                        "d\x9F",
-                                       dir.str()));
-  EXPECT_TRUE(launcher.open_with_shell(disc, "programy\\EDYTOR\\opis.pdf", dir.str()));
-  EXPECT_TRUE(launcher.open_with_shell(disc, dir.str() + "\\programy\\edytor\\", ""));
-  EXPECT_TRUE(launcher.open_with_shell(disc, "www.example.com", dir.str()));
-  EXPECT_TRUE(launcher.open_with_shell(disc, "-rf", dir.str()));
-  EXPECT_TRUE(launcher.open_with_shell(disc, "pakiet.msi", dir.str() + "\\programy\\edytor"));
+                                       dir.root()));
+  EXPECT_TRUE(launcher.open_with_shell(disc, "programy\\EDYTOR\\opis.pdf", dir.root()));
+  EXPECT_TRUE(launcher.open_with_shell(disc, dir.root() + "\\programy\\edytor\\", ""));
+  EXPECT_TRUE(launcher.open_with_shell(disc, "www.example.com", dir.root()));
+  EXPECT_TRUE(launcher.open_with_shell(disc, "-rf", dir.root()));
+  EXPECT_TRUE(launcher.open_with_shell(disc, "pakiet.msi", dir.root() + "\\programy\\edytor"));
   EXPECT_EQ(opener.targets, (std::vector<std::string>{"http://example.com/\xC5\x82\xC3\xB3"
                                                       "d\xC5\xBA",
-                                                      dir.str() + "/programy/edytor/opis.pdf",
-                                                      dir.str() + "/programy/edytor/",
-                                                      "http://www.example.com", dir.str() + "/-rf",
-                                                      dir.str() + "/programy/edytor/pakiet.msi"}));
+                                                      dir.root() + "/programy/edytor/opis.pdf",
+                                                      dir.root() + "/programy/edytor/",
+                                                      "http://www.example.com", dir.root() + "/-rf",
+                                                      dir.root() + "/programy/edytor/pakiet.msi"}));
   for (const std::string& t : opener.targets) EXPECT_NE(t.front(), '-') << t;
 }
 
 TEST(Launcher, OpenWithShellLeavesMissingFilesAlone) {
-  TempDir dir;
-  DiscFs disc(dir.str());
+  TempDisc dir;
+  DiscFs disc(dir.root());
   RecordingOpener opener;
   Launcher launcher(opener, no_wine);
   // A static page's link to a page in its own folder, offered to the shell from the disc root.
-  EXPECT_FALSE(launcher.open_with_shell(disc, "redakcja.html", dir.str()));
+  EXPECT_FALSE(launcher.open_with_shell(disc, "redakcja.html", dir.root()));
   EXPECT_TRUE(opener.targets.empty());
 }
 
 // A disc can start and open no more than a disc: ".." stops at the disc root, a link that
 // leads out is missing, and a file: address is no file of the disc.
 TEST(Launcher, NothingOutsideTheDiscIsStartedOrOpened) {
-  TempDir dir;
-  const std::string root = dir.str() + "/disc";
-  const std::string outside = dir.str() + "/outside";
+  TempDisc dir;
+  const std::string root = dir.root() + "/disc";
+  const std::string outside = dir.root() + "/outside";
   fs::create_directories(root + "/programy");
   fs::create_directories(outside);
   write_file(outside + "/run.sh", "#!/bin/sh\necho ran > " + outside + "/mark\n", 0755);

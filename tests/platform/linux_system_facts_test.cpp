@@ -8,6 +8,8 @@
 #include <map>
 #include <random>
 
+#include "support/temp_disc.hpp"
+
 namespace cdmenu::platform {
 namespace {
 
@@ -110,34 +112,16 @@ TEST(LocalBlockMounts, FixedFileSystemsOnly) {
   EXPECT_THAT(local_block_mounts(""), IsEmpty());
 }
 
-// A root folder with the files of /etc, /proc and /sys that the facts come from.
-class FakeRoot {
+// A root folder with the files of /etc, /proc and /sys that the facts come from; paths are
+// given from "/".
+class FakeRoot : public test_support::TempDisc {
  public:
-  FakeRoot() {
-    std::random_device random;
-    root_ = fs::temp_directory_path() / ("cdmenu-facts-" + std::to_string(random()));
-    fs::create_directories(root_);
-  }
-  ~FakeRoot() { fs::remove_all(root_); }
-  FakeRoot(const FakeRoot&) = delete;
-  FakeRoot& operator=(const FakeRoot&) = delete;
-
-  void write(const std::string& path, std::string_view bytes) const {
-    const fs::path file = root_ / path.substr(1);
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-  }
-  void remove(const std::string& path) const { fs::remove_all(root_ / path.substr(1)); }
   // A symbolic link at `path` to `target`, relative to the link's folder as sysfs writes them.
   void link(const std::string& path, const std::string& target) const {
-    const fs::path file = root_ / path.substr(1);
+    const fs::path file = TempDisc::path(path);
     fs::create_directories(file.parent_path());
     fs::create_directory_symlink(target, file);
   }
-  std::string root() const { return root_.string(); }
-
- private:
-  fs::path root_;
 };
 
 class LinuxSystemFactsTest : public ::testing::Test {

@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
+
+#include "support/temp_disc.hpp"
 
 extern char** environ;
 
@@ -151,11 +154,9 @@ class PolishLocale : public ::testing::Test {
       available_ = true;
       return;
     }
-    std::random_device random;
-    locpath_ = fs::temp_directory_path() / ("cdmenu-locale-test-" + std::to_string(::getpid()) +
-                                            "-" + std::to_string(random()));
+    locale_folder_ = std::make_unique<test_support::TempDisc>();
+    locpath_ = locale_folder_->path();
     std::error_code error;
-    if (!fs::create_directory(locpath_, error)) return;
     const std::string output = (locpath_ / kName).native();
     const char* argv[] = {"localedef", "-i", "pl_PL", "-f", "UTF-8", output.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
@@ -174,12 +175,7 @@ class PolishLocale : public ::testing::Test {
     available_ = fs::exists(output, error);
   }
 
-  static void TearDownTestSuite() {
-    if (!locpath_.empty()) {
-      std::error_code ignored;
-      fs::remove_all(locpath_, ignored);
-    }
-  }
+  static void TearDownTestSuite() { locale_folder_.reset(); }
 
   void SetUp() override {
     if (!locpath_.empty()) environment_.set("LOCPATH", locpath_.native());
@@ -189,6 +185,7 @@ class PolishLocale : public ::testing::Test {
   }
 
   static inline bool available_ = false;
+  static inline std::unique_ptr<test_support::TempDisc> locale_folder_;
   static inline fs::path locpath_;
   EnvironmentGuard environment_;
 };

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <typeinfo>
 
-#include "../support/temp_disc.hpp"
 #include "platform/disc_fs.hpp"
-using cdmenu::testing::TempDisc;
+#include "support/temp_disc.hpp"
+using cdmenu::test_support::TempDisc;
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
 #include "text/messages.hpp"

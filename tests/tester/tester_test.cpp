@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "../support/temp_disc.hpp"
 #include "platform/disc_fs.hpp"
-using cdmenu::testing::TempDisc;
+#include "support/temp_disc.hpp"
+using cdmenu::test_support::TempDisc;
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
 

@@ -36,7 +36,8 @@ std::ostream& operator<<(std::ostream& out, const Finding& f) {
 
 namespace {
 
-using testing::SampleDisc;
+using test_support::Start;
+using test_support::TempDisc;
 
 std::string all(const std::vector<Finding>& findings) {
   std::ostringstream out;
@@ -67,7 +68,7 @@ class CatalogueCheck {
   // Writes the catalogue (UTF-8 text, stored in Windows-1250) and checks it.
   std::vector<Finding> check(std::string_view utf8, CatalogueRole role = CatalogueRole::Archived) {
     disc_.write("cdmenu/index.xml", text::from_utf8(utf8));
-    const platform::DiscFs disc(disc_.root().string());
+    const platform::DiscFs disc(disc_.root());
     Findings findings;
     CheckContext context{disc, findings, std::nullopt, {}, false};
     report_ = check_catalogue(context, "cdmenu\\index.xml", role);
@@ -81,10 +82,10 @@ class CatalogueCheck {
     }
     return findings.all();
   }
-  const SampleDisc& disc() const { return disc_; }
+  const TempDisc& disc() const { return disc_; }
 
  private:
-  SampleDisc disc_;
+  TempDisc disc_{Start::SampleDiscCopy};
   CatalogueReport report_;
 };
 
@@ -239,7 +240,7 @@ TEST(CheckTextMacros, AdvisedPercentBuildsThePage) {
   for (const Finding& f : findings) {
     EXPECT_EQ(f.message.find("odwołanie"), std::string::npos) << f;
   }
-  const platform::DiscFs disc(check.disc().root().string());
+  const platform::DiscFs disc(check.disc().root());
   DiscModel model(disc);
   ASSERT_TRUE(catalogue::load_catalogue(model, "cdmenu\\index.xml"));
   pages::TemplateHolder holder;
@@ -263,7 +264,7 @@ TEST(CheckQuotes, AdviceWorksInTheMenu) {
       {"Soft &quot;Rock", true},      {"Soft &amp;quot;Rock", false},
   };
   for (const QuoteCase& c : cases) {
-    SampleDisc disc;
+    TempDisc disc(Start::SampleDiscCopy);
     // The producer (position 3) stands before the version's second reference (position 1).
     disc.write("cdmenu/element.tmpl",
                "%opis %wersja %rozmiar <p>%producent %licencja %wymagania %www %przyciski "
@@ -274,7 +275,7 @@ TEST(CheckQuotes, AdviceWorksInTheMenu) {
                                          "wersja=\"2\"><producent>" +
                                          std::string(c.producent) +
                                          "</producent></program>\r\n  </grupa>\r\n")));
-    const platform::DiscFs fs(disc.root().string());
+    const platform::DiscFs fs(disc.root());
     DiscModel model(fs);
     ASSERT_TRUE(catalogue::load_catalogue(model, "cdmenu\\index.xml")) << c.producent;
     pages::TemplateHolder holder;
@@ -307,7 +308,7 @@ TEST(CheckQuotes, AdviceWorksInTheMenu) {
 // that page: the name and the teaser are not on the program page, and the description fills
 // position 0, which is replaced last and hides nothing.
 TEST(CheckQuotes, NamesOnlyTheFieldsThatHide) {
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
   disc.write("cdmenu/element.tmpl",
              "%opis %wersja %rozmiar <p>%producent %licencja %wymagania %www %przyciski "
              "%ekrany %wersja\r\n");
@@ -316,7 +317,7 @@ TEST(CheckQuotes, NamesOnlyTheFieldsThatHide) {
                  catalogue(kGrupaA + "    <program nazwa=\"Rock'n\" sciezka=\"p\" wersja=\"2\">"
                                      "<zajawka>Rock'n</zajawka><opis><![CDATA[Rock'n]]></opis>"
                                      "<producent>Rock'n</producent></program>\r\n  </grupa>\r\n")));
-  const platform::DiscFs fs(disc.root().string());
+  const platform::DiscFs fs(disc.root());
   DiscModel model(fs);
   ASSERT_TRUE(catalogue::load_catalogue(model, "cdmenu\\index.xml"));
   Findings findings;
@@ -374,12 +375,12 @@ TEST(CheckText, ByteOrderMark) {
 // name that runs on to the end of the text is quoted without its line breaks.
 TEST(CheckTemplatePlaces, FollowTheFilesLines) {
   for (const std::string_view br : {"\n", "\r\n", "\r"}) {
-    SampleDisc disc;
+    TempDisc disc(Start::SampleDiscCopy);
     const std::string text = "<a href=%cel >%nazwa </a>" + std::string(br) + "%zajawka" +
                              std::string(br) + "<p>" + std::string(br) + "  x %\"bez końca" +
                              std::string(br) + "dalej" + std::string(br);
     disc.write("cdmenu/szukaj.tmpl", text::from_utf8(text));
-    const platform::DiscFs fs(disc.root().string());
+    const platform::DiscFs fs(disc.root());
     Findings findings;
     CheckContext context{fs, findings, std::nullopt, {}, false};
     for (const TemplateUse& use : template_uses()) {

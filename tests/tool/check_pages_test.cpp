@@ -22,8 +22,8 @@
 namespace cdmenu::tool {
 namespace {
 
-using testing::SampleDisc;
-using testing::TempFolder;
+using test_support::Start;
+using test_support::TempDisc;
 
 const TemplateUse& search_template() {
   for (const TemplateUse& use : template_uses()) {
@@ -33,9 +33,9 @@ const TemplateUse& search_template() {
 }
 
 std::vector<Finding> template_findings(std::string_view text) {
-  TempFolder disc;
+  TempDisc disc;
   disc.write("cdmenu/szukaj.tmpl", text);
-  const platform::DiscFs fs(disc.root().string());
+  const platform::DiscFs fs(disc.root());
   Findings findings;
   CheckContext context{fs, findings, {}, {}, false};
   check_template(context, search_template());
@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- links -------------------------------------------------------------------------------------
 
-std::vector<Finding> link_findings(const TempFolder& disc, std::string_view page) {
-  const platform::DiscFs fs(disc.root().string());
+std::vector<Finding> link_findings(const TempDisc& disc, std::string_view page) {
+  const platform::DiscFs fs(disc.root());
   Findings findings;
   CheckContext context{fs, findings, {}, {}, false};
   check_page_links(context, "cdmenu/pomoc.html", page, PageSource::StaticPage,
@@ -126,7 +126,7 @@ struct LinkCase {
 class PageLinks : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(PageLinks, AreReadAsThePageViewReadsThem) {
-  TempFolder disc;
+  TempDisc disc;
   disc.write("cdmenu/a&b.gif", "GIF89a");
   const std::vector<Finding> findings = link_findings(disc, GetParam().page);
   EXPECT_EQ(findings.size(), GetParam().findings) << all_of(findings);
@@ -145,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
 // What check says of a link agrees with what the menu does on a click: a link that check
 // calls an error raises the error box, and no other does.
 TEST(PageLinksAgainstTheMenu, AnErrorOfCheckIsAnErrorBoxOfTheMenu) {
-  SampleDisc disc;
-  const std::string root = disc.root().string();
+  TempDisc disc(Start::SampleDiscCopy);
+  const std::string root = disc.root();
   app::RecordingPlatform platform;
   app::TForm1 menu(platform, root);
   const std::string hrefs[] = {"brak.html",          "cdmenu\\pomoc.html", "www.example.com/a.html",
@@ -170,9 +170,9 @@ TEST(PageLinksAgainstTheMenu, AnErrorOfCheckIsAnErrorBoxOfTheMenu) {
 // The tool's model measures program names as the menu's list does, so that what it says of a
 // name's rows is what the list shows.
 TEST(DiscModelAgainstTheMenu, MeasuresTheProgramListAsTheMenuDoes) {
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
   app::RecordingPlatform platform;
-  app::TForm1 menu(platform, disc.root().string());
+  app::TForm1 menu(platform, disc.root());
   DiscModel model(menu.disc());
   EXPECT_EQ(model.row_unit(), menu.row_unit());
   EXPECT_EQ(model.list_panel_width(), menu.list_panel_width());

@@ -22,8 +22,8 @@
 namespace cdmenu::tool {
 namespace {
 
-using testing::SampleDisc;
-using testing::TempFolder;
+using test_support::Start;
+using test_support::TempDisc;
 
 std::string all(const std::vector<Finding>& findings) {
   std::ostringstream out;
@@ -62,7 +62,7 @@ class DiscBesideFiles {
       throw std::runtime_error("symlink failed");
     }
   }
-  TempFolder folder_;
+  TempDisc folder_;
 };
 
 std::vector<Finding> page_findings(const DiscBesideFiles& disc, std::string_view page) {
@@ -128,8 +128,8 @@ const std::string kCatalogueHead =
     "<cd wydanie=\"1/2027\" nazwa=\"Płyta\">\r\n  <grupa nazwa=\"Biuro\" kolor=\"$CC6633\">\r\n";
 
 std::vector<Finding> catalogue_findings(std::string_view program) {
-  SampleDisc disc;
-  TempFolder outside;
+  TempDisc disc(Start::SampleDiscCopy);
+  TempDisc outside;
   outside.write("setup.exe", "MZ");
   outside.write("zrzut.jpg", "");
   if (::symlink(outside.root().c_str(), disc.path("out").c_str()) != 0) {
@@ -137,7 +137,7 @@ std::vector<Finding> catalogue_findings(std::string_view program) {
   }
   disc.write("cdmenu/index.xml",
              text::from_utf8(kCatalogueHead + std::string(program) + "  </grupa>\r\n</cd>\r\n"));
-  const platform::DiscFs fs(disc.root().string());
+  const platform::DiscFs fs(disc.root());
   Findings findings;
   CheckContext context{fs, findings, std::nullopt, {}, false};
   check_catalogue(context, "cdmenu\\index.xml", CatalogueRole::Current);

@@ -21,7 +21,6 @@ const fs::path kSampleDisc = fs::path(CDMENU_SOURCE_DIR) / "sample-disc";
 using cdmenu::tool::testing::read_file;
 using cdmenu::tool::testing::run_tool;
 using cdmenu::tool::testing::RunResult;
-using cdmenu::tool::testing::write_file;
 
 // The Polish letters of the fixtures, from UTF-8 to Windows-1250; the rest is ASCII.
 std::string cp1250(std::string_view utf8) {
@@ -83,35 +82,31 @@ std::vector<Finding> findings_of(const std::string& output) {
 // pictures, font, templates and static pages, and a catalogue of its own.
 class TestDisc {
  public:
-  TestDisc()
-      : root_(fs::temp_directory_path() / ("cdmenu-check-disc-" + std::to_string(getpid()))) {
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "cdmenu" / "archiwum");
+  TestDisc() {
+    const fs::path disc = root();
+    fs::create_directories(disc / "cdmenu" / "archiwum");
     for (const auto& entry : fs::directory_iterator(kSampleDisc / "cdmenu")) {
       if (entry.is_regular_file() && entry.path().filename() != "index.xml") {
-        fs::copy_file(entry.path(), root_ / "cdmenu" / entry.path().filename());
+        fs::copy_file(entry.path(), disc / "cdmenu" / entry.path().filename());
       }
     }
     const fs::path pictures = kSampleDisc / "programy" / "czysciciel";
-    fs::create_directories(root_ / "programy" / "edytor");
+    fs::create_directories(disc / "programy" / "edytor");
     for (const char* name : {"ikona.jpg", "ekran1.jpg"}) {
-      fs::copy_file(pictures / name, root_ / "programy" / "edytor" / name);
+      fs::copy_file(pictures / name, disc / "programy" / "edytor" / name);
     }
     write("programy/edytor/setup.exe", "#!/bin/sh\nexit 0\n");
     write("cdmenu/archiwum/index.d", "CD 11/2026;cd1126\r\n");
     write("cdmenu/archiwum/cd1126.xml", catalogue_text(kArchivedProgram));
     write("cdmenu/index.xml", catalogue_text(kProgram));
   }
-  ~TestDisc() { fs::remove_all(root_); }
-
-  const fs::path& root() const { return root_; }
+  fs::path root() const { return folder_.path(""); }
 
   void write(const std::string& path, std::string_view utf8) const {
-    if (path.find('/') != std::string::npos) fs::create_directories((root_ / path).parent_path());
-    write_file(root_ / path, cp1250(utf8));
+    folder_.write(path, cp1250(utf8));
   }
   void write_bytes(const std::string& path, std::string_view bytes) const {
-    write_file(root_ / path, bytes);
+    folder_.write(path, bytes);
   }
 
   static std::string catalogue_text(std::string_view programs) {
@@ -143,7 +138,7 @@ class TestDisc {
       "    </program>\r\n";
 
  private:
-  fs::path root_;
+  cdmenu::test_support::TempDisc folder_;
 };
 
 // ---- the clean disc, the sample disc and the command line ------------------------------------

@@ -10,20 +10,20 @@
 namespace cdmenu::tool {
 namespace {
 
+using test_support::Start;
+using test_support::TempDisc;
 using testing::at;
 using testing::json;
 using testing::number_of;
 using testing::run_tool;
 using testing::RunResult;
-using testing::SampleDisc;
-using testing::TempFolder;
 using testing::text_of;
 
 // ---- catalogue ----------------------------------------------------------------------------------
 
 // A small disc: one category of two programs; the first has its installer (5 bytes), its icon
 // and one of its two screenshots.
-void write_small_disc(const TempFolder& disc) {
+void write_small_disc(const TempDisc& disc) {
   disc.write("cdmenu\\index.xml", text::from_utf8(R"(<?xml version="1.0"?>
 <cd wydanie="1/2030" nazwa="Płyta">
 <grupa nazwa="Gry" kolor="$0080FF">
@@ -48,7 +48,7 @@ void write_small_disc(const TempFolder& disc) {
 }
 
 TEST(CatalogueCommand, PrintsTheModelOfTheDisc) {
-  TempFolder disc;
+  TempDisc disc;
   write_small_disc(disc);
 
   const RunResult result = run_tool(disc.root(), {"catalogue"});
@@ -68,7 +68,7 @@ TEST(CatalogueCommand, PrintsTheModelOfTheDisc) {
 }
 
 TEST(CatalogueCommand, ReadsTheFileItIsGiven) {
-  TempFolder disc;
+  TempDisc disc;
   disc.write("cdmenu\\archiwum\\cd1.xml",
              "<cd wydanie=\"x\"><grupa nazwa=\"A\" kolor=\"255\"/></cd>");
 
@@ -97,7 +97,7 @@ std::ostream& operator<<(std::ostream& out, const CatalogueFault& c) {
 class CatalogueFaults : public ::testing::TestWithParam<CatalogueFault> {};
 
 TEST_P(CatalogueFaults, AreReportedWithExitStatusOne) {
-  TempFolder disc;
+  TempDisc disc;
   if (GetParam().xml) disc.write("cdmenu\\index.xml", GetParam().xml);
 
   const RunResult result = run_tool(disc.root(), {"catalogue"});
@@ -148,7 +148,7 @@ std::vector<JsonValue> findings(const RunResult& result) {
 }
 
 TEST(CheckCommand, FindsNoErrorOnTheSampleDisc) {
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
 
   const RunResult result = run_tool(disc.root(), {"check", "--format", "json"});
 
@@ -159,7 +159,7 @@ TEST(CheckCommand, FindsNoErrorOnTheSampleDisc) {
 }
 
 TEST(CheckCommand, ReportsTheFaultsOfABrokenDiscWithTheirPlaces) {
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
   std::filesystem::remove(disc.path("cdmenu/przycisk.bmp"));
   disc.write("cdmenu\\index.xml",
              "<cd>\n<grupa nazwa=\"a\" kolor=\"0\">\n<program nazwa=\"x\">\n"
@@ -187,7 +187,7 @@ TEST(CheckCommand, ReportsTheFaultsOfABrokenDiscWithTheirPlaces) {
 }
 
 TEST(CheckCommand, WritesItsFindingsAsTextWithTheirPlaces) {
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
   disc.write("cdmenu\\index.xml",
              "<cd>\n<grupa nazwa=\"a\" kolor=\"0\">\n<program nazwa=\"x\">\n"
              "</grupa>\n</cd>\n");
@@ -199,7 +199,7 @@ TEST(CheckCommand, WritesItsFindingsAsTextWithTheirPlaces) {
 }
 
 TEST(CheckCommand, RefusesAnUnknownArgument) {
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
 
   const RunResult result = run_tool(disc.root(), {"check", "--format", "xml"});
 

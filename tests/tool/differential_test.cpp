@@ -20,12 +20,13 @@
 namespace cdmenu::tool {
 namespace {
 
+using test_support::Start;
+using test_support::TempDisc;
 using testing::at;
 using testing::json;
 using testing::json_lines;
 using testing::run_tool;
 using testing::RunResult;
-using testing::SampleDisc;
 using testing::text_of;
 
 enum class Claim { Stops, LosesCategories, KeepsReference };
@@ -136,7 +137,7 @@ class CheckAgreesWithTheMenu : public ::testing::TestWithParam<Snippet> {};
 
 TEST_P(CheckAgreesWithTheMenu, OnWhatItDoes) {
   const Snippet& snippet = GetParam();
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
   disc.write("cdmenu/element.tmpl", kElementTemplate);
   disc.write("cdmenu/index.xml", text::from_utf8(snippet.catalogue));
 
@@ -230,7 +231,7 @@ std::optional<long long> clock_check_says(const std::string& wymagania) {
 }
 
 // The verdict of the replay's tester on a computer of the given clock.
-std::string verdict_at(const SampleDisc& disc, long long mhz, const std::string& wymagania) {
+std::string verdict_at(const TempDisc& disc, long long mhz, const std::string& wymagania) {
   disc.write("facts.json", R"({"kind": "xp", "cpu_name": "Athlon", "cpu_vendor": "AuthenticAMD",)"
                            R"( "mhz": )" +
                                std::to_string(mhz) +
@@ -249,7 +250,7 @@ std::string verdict_at(const SampleDisc& disc, long long mhz, const std::string&
 class RequirementsAgreeWithTheTester : public ::testing::TestWithParam<RequirementSnippet> {};
 
 TEST_P(RequirementsAgreeWithTheTester, OnTheClockItRequires) {
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
   const std::string wymagania = text::from_utf8("XP;" + GetParam().processor + ";16 MB");
   const std::optional<long long> clock = clock_check_says(wymagania);
   if (!clock) {

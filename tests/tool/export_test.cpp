@@ -22,22 +22,10 @@ namespace fs = std::filesystem;
 
 const fs::path kSampleDisc = fs::path(CDMENU_SOURCE_DIR) / "sample-disc";
 
+using cdmenu::test_support::TempDisc;
 using cdmenu::tool::testing::read_file;
 using cdmenu::tool::testing::run_tool;
 using cdmenu::tool::testing::RunResult;
-
-class TempFolder {
- public:
-  explicit TempFolder(const std::string& name)
-      : path_(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
-    fs::remove_all(path_);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 std::string percent_decoded(std::string_view text) {
   std::string out;
@@ -89,7 +77,7 @@ bool is_utf8(std::string_view text) {
 class ExportedSample : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    site_ = new TempFolder("cdmenu-export-site");
+    site_ = new TempDisc;
     run_ = new RunResult(run_tool(kSampleDisc, {"export", site_->path().string()}));
   }
   static void TearDownTestSuite() {
@@ -105,11 +93,11 @@ class ExportedSample : public ::testing::Test {
     return found;
   }
 
-  static TempFolder* site_;
+  static TempDisc* site_;
   static RunResult* run_;
 };
 
-TempFolder* ExportedSample::site_ = nullptr;
+TempDisc* ExportedSample::site_ = nullptr;
 RunResult* ExportedSample::run_ = nullptr;
 
 TEST_F(ExportedSample, EveryLinkOfEveryPageLeadsToAFileOfTheSite) {
@@ -180,7 +168,7 @@ TEST_F(ExportedSample, ArchiveListsThePastIssuesWithTheirProgramPages) {
 }
 
 TEST(ExportCommand, RefusesAFolderThatIsNotEmptyAndLeavesItAsItWas) {
-  const TempFolder dir("cdmenu-export-full");
+  const TempDisc dir;
   fs::create_directories(dir.path());
   std::ofstream(dir.path() / "notatki.txt") << "moje";
   const RunResult run = run_tool(kSampleDisc, {"export", dir.path().string()});
@@ -193,11 +181,12 @@ TEST(ExportCommand, RefusesAFolderThatIsNotEmptyAndLeavesItAsItWas) {
 }
 
 TEST(ExportCommand, RefusesAFileAndWritesNothingForADiscWithoutCatalogue) {
-  const TempFolder file("cdmenu-export-file");
-  std::ofstream(file.path()) << "x";
-  EXPECT_EQ(run_tool(kSampleDisc, {"export", file.path().string()}).status, 1);
+  const TempDisc folder;
+  const fs::path file = folder.path("file");
+  std::ofstream(file) << "x";
+  EXPECT_EQ(run_tool(kSampleDisc, {"export", file.string()}).status, 1);
 
-  const TempFolder empty_disc("cdmenu-export-nodisc");
+  const TempDisc empty_disc;
   fs::create_directories(empty_disc.path());
   const fs::path target = empty_disc.path() / "strona";
   const RunResult run = run_tool(empty_disc.path(), {"export", target.string()});
@@ -276,7 +265,7 @@ TEST(PageText, BodyAndTitleAsTheTagWalkerReadsThem) {
 // A program folder with a link to a folder outside the disc, a link to a file outside it and a
 // FIFO: the site gets none of them, and the tool says what it left out.
 TEST(ExportCommand, CopiesOnlyRegularFilesInsideTheDiscAndSaysWhatItLeftOut) {
-  const TempFolder folder("cdmenu-export-hostile");
+  const TempDisc folder;
   const fs::path disc = folder.path() / "disc";
   const fs::path outside = folder.path() / "outside";
   fs::create_directories(outside);

@@ -14,7 +14,7 @@
 namespace cdmenu::tool {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempDisc;
 
 // ---- JSON ---------------------------------------------------------------------------------------
 
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the system facts ---------------------------------------------------------------------------
 
 TEST(FactsFile, ReadsEveryFactExactly) {
-  TempFolder folder;
+  TempDisc folder;
   folder.write("facts.json", R"({"version": "ignored", "kind": "nt4", "minor": 3,
     "service_pack": 6, "cpu_name": "Procesor łódzki", "cpu_vendor": "AuthenticAMD",
     "mhz": 4294967295, "memory": 9007199254740993,
@@ -134,7 +134,7 @@ TEST(FactsFile, ReadsEveryFactExactly) {
 
   std::string error;
   const std::optional<tester::SystemFacts> facts =
-      read_facts_file((folder.root() / "facts.json").string(), error);
+      read_facts_file(folder.path("facts.json").string(), error);
 
   ASSERT_TRUE(facts) << error;
   tester::SystemFacts expected;
@@ -151,12 +151,12 @@ TEST(FactsFile, ReadsEveryFactExactly) {
 }
 
 TEST(FactsFile, WithoutAKindKeepsItsVersionText) {
-  TempFolder folder;
+  TempDisc folder;
   folder.write("facts.json", R"({"version": "Debian 12", "kind": null})");
 
   std::string error;
   const std::optional<tester::SystemFacts> facts =
-      read_facts_file((folder.root() / "facts.json").string(), error);
+      read_facts_file(folder.path("facts.json").string(), error);
 
   ASSERT_TRUE(facts) << error;
   EXPECT_FALSE(facts->kind);
@@ -177,10 +177,10 @@ struct BadFacts {
 class FactsRefused : public ::testing::TestWithParam<BadFacts> {};
 
 TEST_P(FactsRefused, NamingTheMember) {
-  TempFolder folder;
+  TempDisc folder;
   folder.write("facts.json", GetParam().json);
   std::string error;
-  EXPECT_FALSE(read_facts_file((folder.root() / "facts.json").string(), error));
+  EXPECT_FALSE(read_facts_file(folder.path("facts.json").string(), error));
   EXPECT_EQ(error, GetParam().error);
 }
 

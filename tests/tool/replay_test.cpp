@@ -10,14 +10,14 @@
 namespace cdmenu::tool {
 namespace {
 
+using test_support::Start;
+using test_support::TempDisc;
 using testing::at;
 using testing::json;
 using testing::json_lines;
 using testing::number_of;
 using testing::run_tool;
 using testing::RunResult;
-using testing::SampleDisc;
-using testing::TempFolder;
 using testing::text_of;
 
 // What the replay printed for one event: its effects (each object's only member name and
@@ -80,9 +80,9 @@ struct Step {
 };
 
 TEST(Replay, RunsEveryKindOfEvent) {
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
   disc.write("facts.json", kFacts);
-  const std::string root = disc.root().string();
+  const std::string root = disc.root();
   static constexpr auto state_number = [](const JsonValue& s, std::string_view name) {
     return number_of(at(s, name));
   };
@@ -212,7 +212,7 @@ TEST(Replay, RunsEveryKindOfEvent) {
   script += "type never run\n";
 
   const RunResult result =
-      run_tool(disc.root(), {"replay", "--facts", (disc.root() / "facts.json").string()},
+      run_tool(disc.root(), {"replay", "--facts", disc.path("facts.json").string()},
                text::from_utf8(script));
 
   ASSERT_EQ(result.status, 0) << result;
@@ -228,7 +228,7 @@ TEST(Replay, RunsEveryKindOfEvent) {
 }
 
 TEST(Replay, ReadsTheScriptFromAFile) {
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
   disc.write("skrypt.txt", "# a comment\n\nstart\r\nclose\r\n");
 
   const RunResult result = run_tool(disc.root(), {"replay", "skrypt.txt"});
@@ -252,7 +252,7 @@ std::ostream& operator<<(std::ostream& out, const BadLine& c) {
 class ReplayMalformed : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(ReplayMalformed, StopsWithStatusTwoNamingTheLine) {
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
 
   const RunResult result =
       run_tool(disc.root(), {"replay"}, std::string("start\n\n") + GetParam().line + "\nclose\n");
@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Replay, RefusesAnEventBeforeTheStart) {
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
 
   const RunResult result = run_tool(disc.root(), {"replay"}, "\n# comment\nmove page\nstart\n");
 
@@ -291,7 +291,7 @@ TEST(Replay, RefusesAnEventBeforeTheStart) {
 }
 
 TEST(Replay, EndsWithStatusOneWhenTheStartFails) {
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
   std::filesystem::remove(disc.path("cdmenu/start.tmpl"));
 
   const RunResult result = run_tool(disc.root(), {"replay"}, "start\nclose\n");
@@ -307,7 +307,7 @@ TEST(Replay, EndsWithStatusOneWhenTheStartFails) {
 }
 
 TEST(Replay, WithoutItsScriptStopsWithStatusTwo) {
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
 
   EXPECT_EQ(run_tool(disc.root(), {"replay", "brak.txt"}).status, 2);
   EXPECT_EQ(run_tool(disc.root(), {"replay", "--shots"}).status, 2);
@@ -315,7 +315,7 @@ TEST(Replay, WithoutItsScriptStopsWithStatusTwo) {
 }
 
 TEST(Replay, HoldsTheWindowToItsLeastSize) {
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
 
   const RunResult result = run_tool(disc.root(), {"replay"}, "start\nresize 100 50\nclose\n");
 
@@ -326,8 +326,8 @@ TEST(Replay, HoldsTheWindowToItsLeastSize) {
 }
 
 TEST(Replay, WritesThePaintBoxesThatChangedWithShots) {
-  SampleDisc disc;
-  const std::filesystem::path shots = disc.root() / "shots";
+  TempDisc disc(Start::SampleDiscCopy);
+  const std::filesystem::path shots = disc.path("shots");
 
   const RunResult result = run_tool(disc.root(), {"replay", "--shots", shots.string()},
                                     "start\nmove bar 20 5\n"
@@ -345,7 +345,7 @@ TEST(Replay, WritesThePaintBoxesThatChangedWithShots) {
 }
 
 TEST(Replay, WritesSizesWithTheSeparatorsGiven) {
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
   std::filesystem::resize_file(disc.path("programy/czysciciel/setup.exe"), 1048575);
 
   const auto size_shown = [&](std::vector<std::string> args) {
@@ -378,7 +378,7 @@ std::ostream& operator<<(std::ostream& out, const BadFacts& c) {
 class ReplayFacts : public ::testing::TestWithParam<BadFacts> {};
 
 TEST_P(ReplayFacts, ThatCannotBeReadStopTheReplay) {
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
   disc.write("facts.json", GetParam().json);
 
   const RunResult result = run_tool(disc.root(), {"replay", "--facts", "facts.json"}, "start\n");
@@ -405,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Replay, TesterVerdictFollowsTheFacts) {
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
   disc.write("facts.json", R"({"kind": "vista", "mhz": 300, "memory": 1073741823, "drives": []})");
 
   const RunResult result = run_tool(disc.root(), {"replay", "--facts", "facts.json"},
@@ -432,7 +432,7 @@ TEST(Replay, TesterVerdictFollowsTheFacts) {
 }
 
 TEST(Replay, PrintsPathsInADiscFolderWithPolishLetters) {
-  SampleDisc disc("płyta");
+  TempDisc disc(Start::SampleDiscCopy, "płyta");
 
   const RunResult result =
       run_tool(disc.root(), {"replay"}, "start\nlink x:folder_programy\\edytor\\!\nclose\n");
@@ -441,7 +441,7 @@ TEST(Replay, PrintsPathsInADiscFolderWithPolishLetters) {
   const std::vector<EventOutput> events = events_of(result.out);
   ASSERT_EQ(events.size(), 3u);
   ASSERT_EQ(events[1].effect_kinds, std::vector<std::string>{"open"});
-  const std::string root = disc.root().string();
+  const std::string root = disc.root();
   EXPECT_EQ(text_of(at(events[1].effects[0], "open")), root + "\\programy\\edytor\\");
   EXPECT_EQ(text_of(at(events[1].effects[0], "dir")), root);
   EXPECT_EQ(text_of(at(events[0].effects.at(1), "base")), root);

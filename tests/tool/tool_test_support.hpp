@@ -1,7 +1,6 @@
 #pragma once
 // Test support for cdmenu-tool: running the program in a folder with a given standard input,
-// reading its JSON lines, and discs in temporary folders (copies of the sample disc, or small
-// discs written by the test).
+// and reading its JSON lines.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_disc.hpp"
 #include "tool/common/json_value.hpp"
 
 namespace cdmenu::tool::testing {
@@ -34,46 +34,6 @@ inline void write_file(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A folder of its own under the temporary directory, removed with the object. `name` is the
-// last component's prefix (it may hold letters beyond ASCII, in UTF-8).
-class TempFolder {
- public:
-  explicit TempFolder(std::string_view name = "cdmenu-tool") {
-    std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const fs::path& root() const { return root_; }
-  // A disc path with "\" or "/" separators, as a path of this file system.
-  fs::path path(std::string disc_path) const {
-    for (char& c : disc_path) {
-      if (c == '\\') c = '/';
-    }
-    return root_ / disc_path;
-  }
-  void write(std::string_view disc_path, std::string_view bytes) const {
-    write_file(path(std::string(disc_path)), bytes);
-  }
-
- private:
-  fs::path root_;
-};
-
-// A copy of the sample disc (its pictures made by the build).
-class SampleDisc : public TempFolder {
- public:
-  explicit SampleDisc(std::string_view name = "cdmenu-disc") : TempFolder(name) {
-    fs::copy(fs::path(CDMENU_SOURCE_DIR) / "sample-disc", root(), fs::copy_options::recursive);
-  }
-};
-
 struct RunResult {
   int status = -1;
   std::string out;
@@ -87,10 +47,10 @@ inline std::ostream& operator<<(std::ostream& out, const RunResult& r) {
 // Runs cdmenu-tool with the arguments in `dir`, `input` on its standard input.
 inline RunResult run_tool(const fs::path& dir, const std::vector<std::string>& args,
                           std::string_view input = "") {
-  TempFolder io("cdmenu-tool-io");
-  const fs::path in_file = io.root() / "in";
-  const fs::path out_file = io.root() / "out";
-  const fs::path err_file = io.root() / "err";
+  const test_support::TempDisc io;
+  const fs::path in_file = io.path("in");
+  const fs::path out_file = io.path("out");
+  const fs::path err_file = io.path("err");
   write_file(in_file, input);
 
   std::vector<std::string> argv_text = {CDMENU_TOOL, "-C", dir.string()};
