@@ -118,7 +118,7 @@ void TForm1::load_skins() {
   const gfx::PictureBounds title{nav::kMaxTitleSkinWidth, nav::kMaxTitleSkinHeight};
   const auto load = [this](gfx::Bitmap32& skin, std::string_view file, gfx::PictureBounds bounds) {
     const std::string path = full_path(file);
-    skin = gfx::load_picture(disc_.resolve(path), path, bounds);
+    skin = gfx::load_picture(disc_.resolve(path), disc_.shown_path(path), bounds);
   };
   load(przycisk, "cdmenu\\przycisk.bmp", bar);
   load(przycisk_szary, "cdmenu\\przyciskszary.bmp", bar);

@@ -88,6 +88,9 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
   void infopanelKeyUp(int key, Modifiers modifiers);
   void infopanelRightClick();
   void Kopiuj1Click();
+  // The desktop's opener could not open what the window gave it (its answer comes after the
+  // click's handler has returned): `target` and `directory` as given to open_with_shell.
+  void shell_open_failed(const std::string& target, const std::string& directory);
 
   // ---- operations -----------------------------------------------------------------------------
   void apply_view_mode();
@@ -240,6 +243,14 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
   void open_tester(const std::string& argument);
   void open_package(const std::string& link);
   void start_installer(const std::string& link);
+  // Opens with the shell and says so when it cannot be done; a missing file is left silent
+  // unless `missing` says otherwise (the view may follow the link itself).
+  enum class WhenMissing { Silent, Say };
+  void open_with_shell(const std::string& target, const std::string& directory,
+                       WhenMissing missing);
+  std::string opened_path(const std::string& target, const std::string& directory) const;
+  // Says why a program could not be started or a file opened, naming it.
+  void report_launch(platform::LaunchOutcome outcome, const std::string& program_path);
 
   std::string full_path(std::string_view relative) const;
 

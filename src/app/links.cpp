@@ -48,7 +48,7 @@ void TForm1::infopanelHotSpotClick(const std::string& href) {
       break;
     case pages::LinkCommand::Other:
       // A relative path names a file on the disc; a web address opens in the browser.
-      platform_.open_with_shell(href, cd_root);
+      open_with_shell(href, cd_root, WhenMissing::Silent);
       break;
   }
   follow_link(href);
@@ -94,11 +94,54 @@ void TForm1::open_archived_program(const std::string& argument) {
 }
 
 void TForm1::open_folder(const std::string& argument) {
-  platform_.open_with_shell(full_path(pages::folder_part(argument)), cd_root);
+  open_with_shell(full_path(pages::folder_part(argument)), cd_root, WhenMissing::Silent);
 }
 
+// A package is installed by its installer; nothing else reports it missing.
 void TForm1::open_package(const std::string& link) {
-  platform_.open_with_shell(pages::file_name_part(link), full_path(pages::folder_part(link)));
+  open_with_shell(pages::file_name_part(link), full_path(pages::folder_part(link)),
+                  WhenMissing::Say);
+}
+
+void TForm1::open_with_shell(const std::string& target, const std::string& directory,
+                             WhenMissing missing) {
+  const platform::LaunchOutcome outcome = platform_.open_with_shell(target, directory);
+  if (outcome == platform::LaunchOutcome::NotFound && missing == WhenMissing::Silent) return;
+  report_launch(outcome, opened_path(target, directory));
+}
+
+void TForm1::shell_open_failed(const std::string& target, const std::string& directory) {
+  show_message(messages::not_opened(disc_.shown_path(opened_path(target, directory))));
+}
+
+// The file or address as the reader knows it: a web address as written, a path on the disc
+// in full.
+std::string TForm1::opened_path(const std::string& target, const std::string& directory) const {
+  if (platform::looks_like_uri(target) || target.rfind(cd_root, 0) == 0 || directory.empty()) {
+    return target;
+  }
+  std::string path = directory;
+  if (path.back() != '\\') path += '\\';
+  return path + target;
+}
+
+void TForm1::report_launch(platform::LaunchOutcome outcome, const std::string& program_path) {
+  using platform::LaunchOutcome;
+  const std::string name = disc_.shown_path(program_path);
+  switch (outcome) {
+    case LaunchOutcome::Started:
+      return;
+    case LaunchOutcome::NeedsWine:
+      return show_message(messages::needs_wine(name));
+    case LaunchOutcome::NotAProgram:
+      return show_message(messages::not_a_program(name));
+    case LaunchOutcome::NotFound:
+      return show_message(messages::file_not_found(name));
+    case LaunchOutcome::NoOpener:
+      return show_message(messages::no_opener(name));
+    case LaunchOutcome::Failed:
+      return show_message(messages::not_started(name));
+  }
 }
 
 // A wildcard in the installer's path stands for the file whose size the program page shows,
@@ -108,12 +151,13 @@ void TForm1::start_installer(const std::string& link) {
   const catalogue::element& program = categories_[static_cast<std::size_t>(current_category)]
                                           .elements[static_cast<std::size_t>(current_element)];
   if (!disc_.file_exists(full_path(pages::installer_to_start(disc_, program.exe)))) {
-    show_message(messages::file_not_found(full_path(program.exe)));
+    show_message(messages::file_not_found(disc_.shown_path(full_path(program.exe))));
     return;
   }
   const std::string installer = pages::installer_to_start(disc_, link);
-  platform_.start_process(pages::file_name_part(installer),
-                          full_path(pages::folder_part(installer)));
+  report_launch(platform_.start_process(pages::file_name_part(installer),
+                                        full_path(pages::folder_part(installer))),
+                full_path(installer));
 }
 
 }  // namespace cdmenu::app

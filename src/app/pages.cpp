@@ -19,7 +19,7 @@ void TForm1::show_page(const std::string& page) {
 // The page view reads the file itself; the window checks it first, so a missing file is the
 // error box and the page shown stays.
 void TForm1::load_page_file(const std::string& path) {
-  if (!disc_.file_exists(path)) throw FileOpenError(path);
+  if (!disc_.file_exists(path)) throw FileOpenError(disc_.shown_path(path));
   page_base_ = path;
   platform_.load_page_file(path);
 }
@@ -139,7 +139,7 @@ void TForm1::follow_link(const std::string& href) {
       return;
     case pages::PageFollow::HtmlFile: {
       const std::string path = pages::resolve_page_path(follow.target, cd_root, page_base_);
-      if (!disc_.file_exists(path)) throw FileOpenError(path);
+      if (!disc_.file_exists(path)) throw FileOpenError(disc_.shown_path(path));
       page_base_ = path;
       platform_.follow_link({FollowKind::HtmlFile, path});
       shown_ = ShownPage::of(ShownPage::Kind::File);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/controls.hpp"
+#include "platform/launcher.hpp"
 #include "tester/system_facts.hpp"
 #include "tester/tester.hpp"
 #include "text/numbers.hpp"
@@ -91,10 +92,15 @@ class Platform {
   virtual void follow_link(const Follow& follow) = 0;
 
   // ---- the operating system -------------------------------------------------------------------
-  // Opens a file, folder or address with the desktop's default application, from `directory`.
-  virtual void open_with_shell(const std::string& target, const std::string& directory) = 0;
+  // Opens a file, folder or address with the desktop's default application, from `directory`;
+  // a Windows program or package is started instead. When the opener later answers that it
+  // could not open the target, the front end calls TForm1::shell_open_failed with the same
+  // target and directory.
+  virtual platform::LaunchOutcome open_with_shell(const std::string& target,
+                                                  const std::string& directory) = 0;
   // Starts a program from `directory` without waiting for it.
-  virtual void start_process(const std::string& program, const std::string& directory) = 0;
+  virtual platform::LaunchOutcome start_process(const std::string& program,
+                                                const std::string& directory) = 0;
   // The user's number separators ("#,##0.00").
   virtual text::NumberSeparators number_separators() const = 0;
   // The facts of the running computer that the requirements tester compares.

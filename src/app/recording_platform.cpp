@@ -2,7 +2,33 @@
 
 namespace cdmenu::app {
 
-RecordingPlatform::RecordingPlatform() = default;
+RecordingPlatform::RecordingPlatform()
+    : launcher_(opener_, [this](std::string_view name) -> std::optional<std::string> {
+        if (installed_programs.count(std::string(name)) == 0) return std::nullopt;
+        return "/usr/bin/" + std::string(name);
+      }) {}
+
+RecordingPlatform::~RecordingPlatform() = default;
+
+void RecordingPlatform::set_server_root(const std::string& cd_root) {
+  disc_ = std::make_unique<platform::DiscFs>(cd_root);
+}
+
+platform::LaunchOutcome RecordingPlatform::outcome_of(const platform::LaunchPlan& plan) const {
+  using How = platform::LaunchPlan::How;
+  switch (plan.how) {
+    case How::Exec:
+    case How::ExecInMemory:
+      return platform::LaunchOutcome::Started;
+    case How::Opener:
+      return installed_programs.count("xdg-open") + installed_programs.count("gio") > 0
+                 ? platform::LaunchOutcome::Started
+                 : platform::LaunchOutcome::NoOpener;
+    case How::Nothing:
+      break;
+  }
+  return plan.refusal;
+}
 
 std::ostream& operator<<(std::ostream& out, const Effect& effect) {
   static constexpr const char* kNames[] = {"page",      "page_file", "position", "message",
@@ -96,12 +122,18 @@ void RecordingPlatform::follow_link(const Follow& follow) {
   if (follow.kind == FollowKind::HtmlFile) load_page_file(follow.target);
 }
 
-void RecordingPlatform::open_with_shell(const std::string& target, const std::string& directory) {
+platform::LaunchOutcome RecordingPlatform::open_with_shell(const std::string& target,
+                                                           const std::string& directory) {
   record(Effect{Effect::Kind::Open, target, directory});
+  if (!disc_) return platform::LaunchOutcome::Started;
+  return outcome_of(launcher_.plan_open(*disc_, target, directory));
 }
 
-void RecordingPlatform::start_process(const std::string& program, const std::string& directory) {
+platform::LaunchOutcome RecordingPlatform::start_process(const std::string& program,
+                                                         const std::string& directory) {
   record(Effect{Effect::Kind::Launch, program, directory});
+  if (!disc_) return platform::LaunchOutcome::Started;
+  return outcome_of(launcher_.plan_start(*disc_, program, directory));
 }
 
 }  // namespace cdmenu::app

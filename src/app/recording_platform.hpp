@@ -2,13 +2,17 @@
 // A Platform that shows nothing and records what the window asked of it, in order. Tests
 // and `cdmenu-tool replay` drive TForm1 through it.
 
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/platform.hpp"
+#include "platform/disc_fs.hpp"
+#include "platform/launcher.hpp"
 
 namespace cdmenu::app {
 
@@ -41,6 +45,9 @@ std::ostream& operator<<(std::ostream& out, const Effect& effect);
 class RecordingPlatform : public Platform {
  public:
   RecordingPlatform();
+  ~RecordingPlatform() override;
+  RecordingPlatform(const RecordingPlatform&) = delete;
+  RecordingPlatform& operator=(const RecordingPlatform&) = delete;
 
   // What the person does or has.
   ClientSize size;
@@ -49,6 +56,10 @@ class RecordingPlatform : public Platform {
   std::string typed_licence_text;
   text::NumberSeparators separators{',', '\xA0'};
   tester::SystemFacts facts;
+  // The programs the computer has on its PATH, by name: "wine" runs Windows programs and
+  // packages, "xdg-open" or "gio" opens documents, folders and addresses. Starts and opens
+  // are planned by the launcher on the disc's real files, and never carried out.
+  std::set<std::string> installed_programs{"xdg-open"};
   // The text the user has selected in the page view.
   void select(const std::string& text);
 
@@ -82,7 +93,7 @@ class RecordingPlatform : public Platform {
   void show_error(const std::string& text) override;
   void popup_menu() override;
   void show_tester(const TesterWindow& window) override;
-  void set_server_root(const std::string&) override {}
+  void set_server_root(const std::string& cd_root) override;
   void load_page(const std::string& page, const std::string& base) override;
   void load_page_file(const std::string& path) override;
   void set_page_position(int position) override;
@@ -90,13 +101,26 @@ class RecordingPlatform : public Platform {
   int selection_length() const override { return static_cast<int>(selection_.size()); }
   void copy_selection() override;
   void follow_link(const Follow& follow) override;
-  void open_with_shell(const std::string& target, const std::string& directory) override;
-  void start_process(const std::string& program, const std::string& directory) override;
+  platform::LaunchOutcome open_with_shell(const std::string& target,
+                                          const std::string& directory) override;
+  platform::LaunchOutcome start_process(const std::string& program,
+                                        const std::string& directory) override;
   text::NumberSeparators number_separators() const override { return separators; }
   tester::SystemFacts system_facts() const override { return facts; }
 
  private:
   void record(Effect effect) { effects_.push_back(std::move(effect)); }
+  // What carrying the plan out would come to on this computer.
+  platform::LaunchOutcome outcome_of(const platform::LaunchPlan& plan) const;
+
+  // Plans only: its opener is never asked.
+  class UnusedOpener : public platform::Opener {
+   public:
+    bool open(const std::string&, const std::string&, Answer) override { return false; }
+  };
+  UnusedOpener opener_;
+  platform::Launcher launcher_;
+  std::unique_ptr<platform::DiscFs> disc_;
 
   std::vector<Effect> effects_;
   std::string page_;

@@ -22,9 +22,9 @@ namespace {
 
 // wx's own box rather than GTK's: GTK 3 draws no icon in its message boxes, and the error
 // box has the stop icon. Centred over the window, or on the screen before it is shown.
-void show_box(wxWindow* parent, const std::string& text, long icon) {
+void show_box(wxWindow* parent, const std::string& text, BoxKind kind) {
   if (parent != nullptr && !parent->IsShown()) parent = nullptr;
-  wxGenericMessageDialog box(parent, wx_text(text), kApplicationTitle, wxOK | icon | wxCENTRE);
+  wxGenericMessageDialog box(parent, wx_text(text), kApplicationTitle, box_style(kind));
   Trace::instance().write("box_shown");
   box.ShowModal();
 }
@@ -33,12 +33,12 @@ void show_box(wxWindow* parent, const std::string& text, long icon) {
 
 void show_message_box(wxWindow* parent, const std::string& text) {
   Trace::instance().write("message", {{"text", text}});
-  show_box(parent, text, wxICON_NONE);
+  show_box(parent, text, BoxKind::Message);
 }
 
 void show_error_box(wxWindow* parent, const std::string& text) {
   Trace::instance().write("error", {{"text", text}});
-  show_box(parent, text, wxICON_ERROR);
+  show_box(parent, text, BoxKind::Error);
 }
 
 }  // namespace cdmenu::gui

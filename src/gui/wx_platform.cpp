@@ -1,8 +1,10 @@
 #include "gui/wx_platform.hpp"
 
+#include <glib.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
+#include "app/event_boundary.hpp"
 #include "gui/boxes.hpp"
 #include "gui/main_frame.hpp"
 #include "gui/tester_dialog.hpp"
@@ -35,10 +37,30 @@ std::string_view follow_name(app::FollowKind kind) {
   return "none";
 }
 
+// A child's end, watched from the event loop (GLib's main loop is the toolkit's): GLib reaps
+// the child and hands its wait status to `done`.
+void watch_child(pid_t child, std::function<void(int)> done) {
+  using Done = std::function<void(int)>;
+  g_child_watch_add(
+      child,
+      [](GPid pid, gint wait_status, gpointer data) {
+        std::unique_ptr<Done> callback(static_cast<Done*>(data));
+        g_spawn_close_pid(pid);
+        (*callback)(wait_status);
+      },
+      new Done(std::move(done)));
+}
+
+std::string_view outcome_name(platform::LaunchOutcome outcome) {
+  constexpr std::string_view kNames[] = {"started",   "needs_wine", "not_a_program",
+                                         "not_found", "no_opener",  "failed"};
+  return kNames[static_cast<std::size_t>(outcome)];
+}
+
 }  // namespace
 
 WxPlatform::WxPlatform(MainFrame& frame, const platform::DiscFs& disc)
-    : frame_(frame), disc_(disc), launcher_(opener_) {}
+    : frame_(frame), disc_(disc), opener_(watch_child), launcher_(opener_) {}
 
 WxPlatform::~WxPlatform() = default;
 
@@ -252,16 +274,34 @@ void WxPlatform::follow_link(const app::Follow& follow) {
 // ---- the operating system
 // ------------------------------------------------------------------------
 
-void WxPlatform::open_with_shell(const std::string& target, const std::string& directory) {
-  const bool started = launcher_.open_with_shell(disc_, target, directory);
-  Trace::instance().write("open",
-                          {{"target", target}, {"directory", directory}, {"started", started}});
+platform::LaunchOutcome WxPlatform::open_with_shell(const std::string& target,
+                                                    const std::string& directory) {
+  // The opener's answer comes from the event loop, after this click's handler has returned.
+  std::weak_ptr<int> alive = alive_;
+  auto answer = [this, alive, target, directory](bool opened) {
+    Trace::instance().write("opener_answer", {{"target", target}, {"opened", opened}});
+    if (opened || alive.expired()) return;
+    if (app::TForm1* form = frame_.form()) {
+      app::run_event(*this, [&] { form->shell_open_failed(target, directory); });
+    }
+  };
+  const platform::LaunchOutcome outcome =
+      launcher_.open_with_shell(disc_, target, directory, answer);
+  Trace::instance().write("open", {{"target", target},
+                                   {"directory", directory},
+                                   {"started", outcome == platform::LaunchOutcome::Started},
+                                   {"outcome", outcome_name(outcome)}});
+  return outcome;
 }
 
-void WxPlatform::start_process(const std::string& program, const std::string& directory) {
-  const bool started = launcher_.start_process(disc_, program, directory);
-  Trace::instance().write("launch",
-                          {{"program", program}, {"directory", directory}, {"started", started}});
+platform::LaunchOutcome WxPlatform::start_process(const std::string& program,
+                                                  const std::string& directory) {
+  const platform::LaunchOutcome outcome = launcher_.start_process(disc_, program, directory);
+  Trace::instance().write("launch", {{"program", program},
+                                     {"directory", directory},
+                                     {"started", outcome == platform::LaunchOutcome::Started},
+                                     {"outcome", outcome_name(outcome)}});
+  return outcome;
 }
 
 text::NumberSeparators WxPlatform::number_separators() const {

@@ -51,8 +51,10 @@ class WxPlatform : public app::Platform {
   void copy_selection() override;
   void follow_link(const app::Follow& follow) override;
 
-  void open_with_shell(const std::string& target, const std::string& directory) override;
-  void start_process(const std::string& program, const std::string& directory) override;
+  platform::LaunchOutcome open_with_shell(const std::string& target,
+                                          const std::string& directory) override;
+  platform::LaunchOutcome start_process(const std::string& program,
+                                        const std::string& directory) override;
   text::NumberSeparators number_separators() const override;
   tester::SystemFacts system_facts() const override;
 
@@ -63,6 +65,8 @@ class WxPlatform : public app::Platform {
   platform::Launcher launcher_;
   std::string caption_;
   std::string caption_note_;
+  // Lives as long as this object: an answer of the opener that comes later finds it gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace cdmenu::gui

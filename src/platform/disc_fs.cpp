@@ -299,6 +299,15 @@ DiscFs::Confinement DiscFs::confinement(std::string_view program_path) const {
   return parsed.climbed_above_root ? Confinement::ClimbsAboveRoot : Confinement::Inside;
 }
 
+std::string DiscFs::shown_path(std::string_view program_path) const {
+  const bool begins_with_root =
+      !cd_root_.empty() && program_path.substr(0, cd_root_.size()) == cd_root_ &&
+      (program_path.size() == cd_root_.size() || program_path[cd_root_.size()] == '\\' ||
+       program_path[cd_root_.size()] == '/');
+  if (!begins_with_root) return std::string(program_path);
+  return text::from_utf8(cd_root_) + std::string(program_path.substr(cd_root_.size()));
+}
+
 std::string DiscFs::resolve(std::string_view program_path) const {
   return confined_path(program_path).value_or(std::string());
 }
@@ -347,7 +356,7 @@ std::optional<std::int64_t> DiscFs::first_match_size(std::string_view program_pa
 
 std::string DiscFs::read_file(std::string_view program_path, std::uint64_t max_bytes) const {
   const std::optional<std::string> path = confined_path(program_path);
-  const auto fail = [&] { return FileOpenError(std::string(program_path)); };
+  const auto fail = [&] { return FileOpenError(shown_path(program_path)); };
   if (!path || has_nul(*path)) throw fail();
   // Non-blocking, so that a FIFO cannot hang the open; only regular files are read. The
   // path is real, so a link that appears in its place now is not followed.
@@ -360,7 +369,7 @@ std::string DiscFs::read_file(std::string_view program_path, std::uint64_t max_b
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw fail();
   const auto too_large = [&](std::uint64_t size) {
-    return FileTooLargeError(std::string(program_path), static_cast<long long>(size),
+    return FileTooLargeError(shown_path(program_path), static_cast<long long>(size),
                              static_cast<long long>(max_bytes));
   };
   if (static_cast<std::uint64_t>(st.st_size) > max_bytes) throw too_large(st.st_size);

@@ -80,6 +80,12 @@ class DiscFs {
 
   const std::string& cd_root() const { return cd_root_; }
 
+  // A program path as the reader is shown it, in Windows-1250 like every text of the
+  // program: cd_root is the file system's text (UTF-8), so it is converted from that (a
+  // character Windows-1250 lacks becomes '?'); the disc path after it is Windows-1250
+  // already and stays as it is.
+  std::string shown_path(std::string_view program_path) const;
+
   // The file system path for a program path (confined_path below). A component that cannot
   // be found in any letter case is kept as converted, so the result then names an entry that
   // does not exist. The disc root itself with an empty cd_root is "/". A path that leaves the

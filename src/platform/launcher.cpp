@@ -114,17 +114,73 @@ int memory_copy(const std::string& fs_path) {
   return fd;
 }
 
-// The double fork. Everything the children need is prepared before fork(): after it, in a
+// Everything a child needs to execute the program, prepared before fork(): after it, in a
 // process that may have other threads, only async-signal-safe calls are made.
-bool spawn(const std::vector<std::string>& argv, const std::string& directory, int exec_fd) {
-  if (argv.empty() || (exec_fd < 0 && (argv[0].empty() || argv[0][0] != '/'))) return false;
+struct ExecArgs {
+  ExecArgs(const std::vector<std::string>& argv, const std::string& directory) {
+    args.reserve(argv.size() + 1);
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    dir = directory.empty() ? nullptr : directory.c_str();
+  }
   std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const char* dir = directory.empty() ? nullptr : directory.c_str();
+  const char* dir = nullptr;
   char** env = environ;
+};
 
+// In the program's process: plain signal state, the folder, then exec; an exec failure is
+// written to `report` and the process ends.
+[[noreturn]] void exec_in_child(const ExecArgs& a, int exec_fd, int report) {
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  for (int s = 1; s < NSIG; ++s) ::sigaction(s, &dfl, nullptr);
+#ifdef SYS_close_range
+  // The menu's descriptors (the display connection, the page view's sockets) are not the
+  // program's business: close them on exec. Fails harmlessly on old kernels.
+  ::syscall(SYS_close_range, 3U, ~0U, 4U /* CLOSE_RANGE_CLOEXEC */);
+#endif
+  int error = 0;
+  if (a.dir != nullptr && ::chdir(a.dir) != 0) {
+    error = errno;
+  } else if (exec_fd >= 0) {
+    ::syscall(SYS_execveat, exec_fd, "", a.args.data(), a.env, AT_EMPTY_PATH);
+    error = errno;
+  } else {
+    ::execve(a.args[0], a.args.data(), a.env);
+    error = errno;
+  }
+  ssize_t ignored = ::write(report, &error, sizeof error);
+  (void)ignored;
+  ::_exit(127);
+}
+
+// Whether the exec succeeded: the pipe closed on exec with nothing written.
+bool executed(int report) {
+  int error = 0;
+  ssize_t n;
+  do {
+    n = ::read(report, &error, sizeof error);
+  } while (n < 0 && errno == EINTR);
+  ::close(report);
+  return n == 0;
+}
+
+void reap(pid_t child, int& status) {
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+bool startable(const std::vector<std::string>& argv, int exec_fd) {
+  return !argv.empty() && (exec_fd >= 0 || (!argv[0].empty() && argv[0][0] == '/'));
+}
+
+// The double fork: the program is no child of ours, so nothing needs reaping later.
+bool spawn(const std::vector<std::string>& argv, const std::string& directory, int exec_fd) {
+  if (!startable(argv, exec_fd)) return false;
+  const ExecArgs args(argv, directory);
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return false;
 
@@ -140,44 +196,13 @@ bool spawn(const std::vector<std::string>& argv, const std::string& directory, i
     ::setsid();
     const pid_t grandchild = ::fork();
     if (grandchild != 0) ::_exit(grandchild < 0 ? 1 : 0);
-    // The program's process: plain signal state, the folder, then exec.
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    for (int s = 1; s < NSIG; ++s) ::sigaction(s, &dfl, nullptr);
-#ifdef SYS_close_range
-    // The menu's descriptors (the display connection, the page view's sockets) are not the
-    // program's business: close them on exec. Fails harmlessly on old kernels.
-    ::syscall(SYS_close_range, 3U, ~0U, 4U /* CLOSE_RANGE_CLOEXEC */);
-#endif
-    int error = 0;
-    if (dir != nullptr && ::chdir(dir) != 0) {
-      error = errno;
-    } else if (exec_fd >= 0) {
-      ::syscall(SYS_execveat, exec_fd, "", args.data(), env, AT_EMPTY_PATH);
-      error = errno;
-    } else {
-      ::execve(args[0], args.data(), env);
-      error = errno;
-    }
-    ssize_t ignored = ::write(report[1], &error, sizeof error);
-    (void)ignored;
-    ::_exit(127);
+    exec_in_child(args, exec_fd, report[1]);
   }
   ::close(report[1]);
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  int error = 0;
-  ssize_t n;
-  do {
-    n = ::read(report[0], &error, sizeof error);
-  } while (n < 0 && errno == EINTR);
-  ::close(report[0]);
-  const bool forked = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return forked && n == 0;  // the pipe closed on exec: the program runs
+  reap(child, status);
+  const bool ran = executed(report[0]);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && ran;
 }
 
 std::string folder_of(const std::string& fs_path) {
@@ -209,8 +234,39 @@ bool spawn_detached(const std::vector<std::string>& argv, const std::string& dir
   return spawn(argv, directory, -1);
 }
 
+pid_t spawn_child(const std::vector<std::string>& argv, const std::string& directory) {
+  if (!startable(argv, -1)) return -1;
+  const ExecArgs args(argv, directory);
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return -1;
+  }
+  if (child == 0) {
+    ::close(report[0]);
+    ::setsid();
+    exec_in_child(args, -1, report[1]);
+  }
+  ::close(report[1]);
+  if (executed(report[0])) return child;
+  int status = 0;
+  reap(child, status);
+  return -1;
+}
+
+std::ostream& operator<<(std::ostream& out, LaunchOutcome outcome) {
+  static constexpr const char* kNames[] = {"started",   "needs wine", "not a program",
+                                           "not found", "no opener",  "failed"};
+  return out << kNames[static_cast<int>(outcome)];
+}
+
 ProgramKind program_kind(const std::string& fs_path) {
   if (!is_regular_file(fs_path)) return ProgramKind::Missing;
+  // Batch files are text, and Windows' own.
+  if (ends_with_ci(fs_path, ".bat") || ends_with_ci(fs_path, ".cmd")) return ProgramKind::Windows;
   const std::string head = read_head(fs_path, 4);
   if (head.size() >= 2 && head[0] == 'M' && head[1] == 'Z') return ProgramKind::Windows;
   if (head.size() >= 4 && head.compare(0, 4,
@@ -248,8 +304,15 @@ Launcher::Launcher(Opener& opener, ProgramFinder find) : opener_(opener), find_(
 
 LaunchPlan Launcher::plan(const std::string& fs_program) const {
   LaunchPlan plan;
+  if (fs_program.empty() || fs_program[0] != '/') {
+    plan.refusal = LaunchOutcome::NotFound;
+    return plan;
+  }
+  if (ends_with_ci(fs_program, ".msi")) return plan_package(fs_program);
   switch (program_kind(fs_program)) {
     case ProgramKind::Missing:
+      plan.refusal = LaunchOutcome::NotFound;
+      break;
     case ProgramKind::Unknown:
       break;
     case ProgramKind::Windows:
@@ -257,8 +320,7 @@ LaunchPlan Launcher::plan(const std::string& fs_program) const {
         plan.how = LaunchPlan::How::Exec;
         plan.argv = {*wine, fs_program};
       } else {
-        plan.how = LaunchPlan::How::Opener;
-        plan.target = fs_program;
+        plan.refusal = LaunchOutcome::NeedsWine;
       }
       break;
     case ProgramKind::Elf:
@@ -284,37 +346,48 @@ LaunchPlan Launcher::plan(const std::string& fs_program) const {
   return plan;
 }
 
-bool Launcher::launch(const std::string& fs_program, const std::string& fs_directory) {
-  if (fs_program.empty() || fs_program[0] != '/') return false;
-  if (ends_with_ci(fs_program, ".msi")) return open_package(fs_program, fs_directory);
+LaunchPlan Launcher::plan_package(const std::string& fs_package) const {
+  LaunchPlan plan;
+  if (!is_regular_file(fs_package)) {
+    plan.refusal = LaunchOutcome::NotFound;
+  } else if (auto wine = find_("wine")) {
+    plan.how = LaunchPlan::How::Exec;
+    plan.argv = {*wine, "msiexec", "/i", fs_package};
+  } else {
+    plan.refusal = LaunchOutcome::NeedsWine;
+  }
+  return plan;
+}
+
+LaunchOutcome Launcher::launch(const std::string& fs_program, const std::string& fs_directory,
+                               Opener::Answer answer) {
   LaunchPlan p = plan(fs_program);
+  p.directory = fs_directory;
+  return carry_out(p, std::move(answer));
+}
+
+LaunchOutcome Launcher::carry_out(const LaunchPlan& p, Opener::Answer answer) {
   switch (p.how) {
     case LaunchPlan::How::Exec:
-      return spawn(p.argv, fs_directory, -1);
+      return spawn(p.argv, p.directory, -1) ? LaunchOutcome::Started : LaunchOutcome::Failed;
     case LaunchPlan::How::ExecInMemory: {
-      const int fd = memory_copy(fs_program);
-      if (fd < 0) return false;
-      const bool started = spawn(p.argv, fs_directory, fd);
+      const int fd = memory_copy(p.argv.front());
+      if (fd < 0) return LaunchOutcome::Failed;
+      const bool started = spawn(p.argv, p.directory, fd);
       ::close(fd);
-      return started;
+      return started ? LaunchOutcome::Started : LaunchOutcome::Failed;
     }
     case LaunchPlan::How::Opener:
-      return opener_.open(p.target, fs_directory);
+      return opener_.open(p.target, p.directory, std::move(answer)) ? LaunchOutcome::Started
+                                                                    : LaunchOutcome::NoOpener;
     case LaunchPlan::How::Nothing:
       break;
   }
-  return false;
+  return p.refusal;
 }
 
-bool Launcher::open_package(const std::string& fs_package, const std::string& fs_directory) {
-  if (!is_regular_file(fs_package)) return opener_.open(fs_package, fs_directory);
-  if (auto wine = find_("wine"))
-    return spawn({*wine, "msiexec", "/i", fs_package}, fs_directory, -1);
-  return opener_.open(fs_package, fs_directory);
-}
-
-bool Launcher::start_process(const DiscFs& disc, std::string_view program,
-                             std::string_view directory) {
+LaunchPlan Launcher::plan_start(const DiscFs& disc, std::string_view program,
+                                std::string_view directory) const {
   const std::string fs_directory = disc.resolve(directory);
   std::string fs_program;
   if (program.find('\\') == std::string_view::npos && program.find('/') == std::string_view::npos &&
@@ -327,17 +400,31 @@ bool Launcher::start_process(const DiscFs& disc, std::string_view program,
   } else {
     fs_program = disc.resolve(program);
   }
-  return launch(fs_program, fs_directory);
+  LaunchPlan p = plan(fs_program);
+  p.directory = fs_directory;
+  return p;
 }
 
-bool Launcher::open_with_shell(const DiscFs& disc, std::string_view target,
-                               std::string_view directory) {
-  if (target.empty()) return false;
-  const std::string fs_directory = disc.resolve(directory);
+LaunchOutcome Launcher::start_process(const DiscFs& disc, std::string_view program,
+                                      std::string_view directory, Opener::Answer answer) {
+  return carry_out(plan_start(disc, program, directory), std::move(answer));
+}
+
+LaunchPlan Launcher::plan_open(const DiscFs& disc, std::string_view target,
+                               std::string_view directory) const {
+  LaunchPlan p;
+  p.refusal = LaunchOutcome::NotFound;
+  if (target.empty()) return p;
+  p.directory = disc.resolve(directory);
+  const auto to_opener = [&p](std::string what) {
+    p.how = LaunchPlan::How::Opener;
+    p.target = std::move(what);
+    return p;
+  };
   if (looks_like_uri(target)) {
     // A file: address names a file of the computer, not of the disc.
-    if (text::equal_ci(target.substr(0, 5), "file:")) return false;
-    return opener_.open(text::to_utf8(target), fs_directory);
+    if (text::equal_ci(target.substr(0, 5), "file:")) return p;
+    return to_opener(text::to_utf8(target));
   }
 
   // A path: relative ones are taken in `directory`; a path of the program's own form
@@ -358,14 +445,25 @@ bool Launcher::open_with_shell(const DiscFs& disc, std::string_view target,
   std::string fs_target = disc.resolve(program_path);
   if (text::equal_ci(target.substr(0, std::min<std::size_t>(4, target.size())), "www.") &&
       !disc.entry_exists(program_path)) {
-    return opener_.open("http://" + text::to_utf8(target), fs_directory);
+    return to_opener("http://" + text::to_utf8(target));
   }
-  // A package goes to the shell even when it is missing (the shell reports it).
-  if (ends_with_ci(target, ".msi")) return open_package(fs_target, folder_of(fs_target));
+  // A package or a Windows program is started from its own folder, as the shell of Windows
+  // runs it; it never goes to the opener, which may take it for a document.
+  if (ends_with_ci(target, ".msi") ||
+      (disc.file_exists(program_path) && program_kind(fs_target) == ProgramKind::Windows)) {
+    LaunchPlan started = plan(fs_target);
+    started.directory = folder_of(fs_target);
+    return started;
+  }
   // A file or folder that is not there is not handed on: the shell's open fails silently,
   // as ShellExecute does (the view then follows an .html link itself).
-  if (fs_target.empty() || fs_target[0] != '/' || !disc.entry_exists(program_path)) return false;
-  return opener_.open(fs_target, fs_directory);
+  if (fs_target.empty() || fs_target[0] != '/' || !disc.entry_exists(program_path)) return p;
+  return to_opener(fs_target);
+}
+
+LaunchOutcome Launcher::open_with_shell(const DiscFs& disc, std::string_view target,
+                                        std::string_view directory, Opener::Answer answer) {
+  return carry_out(plan_open(disc, target, directory), std::move(answer));
 }
 
 }  // namespace cdmenu::platform

@@ -28,6 +28,34 @@ std::string archive_empty() {
   return cp("Archiwum jest puste.");
 }
 
+// A name in Polish quotation marks.
+std::string quoted(const std::string& name) {
+  return cp("„") + name + cp("”");
+}
+
+std::string needs_wine(const std::string& program) {
+  return cp("Nie mogłem uruchomić ") + quoted(program) +
+         cp(": to program dla Windows. Uruchomi go Wine – zainstaluj pakiet wine i kliknij "
+            "jeszcze raz.");
+}
+std::string not_a_program(const std::string& file) {
+  return cp("Nie mogłem uruchomić ") + quoted(file) +
+         cp(": ten plik nie jest programem, który da się uruchomić na tym komputerze.");
+}
+std::string not_started(const std::string& program) {
+  return cp("Nie mogłem uruchomić ") + quoted(program) +
+         cp(". Sprawdź, czy płytę da się odczytać, i kliknij jeszcze raz.");
+}
+std::string no_opener(const std::string& target) {
+  return cp("Nie mogłem otworzyć ") + quoted(target) +
+         cp(": brak programu, który otwiera pliki, foldery i adresy. Pomoże pakiet xdg-utils.");
+}
+std::string not_opened(const std::string& target) {
+  return cp("Nie udało się otworzyć ") + quoted(target) +
+         cp(": żaden program na tym komputerze tego nie otworzył. Pomoże program, który "
+            "otwiera takie pliki lub adresy.");
+}
+
 std::string collected(const std::vector<std::string>& texts) {
   std::string out;
   const std::size_t shown = std::min(texts.size(), kCollectedLines);

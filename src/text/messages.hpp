@@ -16,6 +16,19 @@ std::string no_search_criteria();
 // "Archiwum jest puste."
 std::string archive_empty();
 
+// A program that could not be started, or a file, folder or address that could not be
+// opened, named, and what would help.
+// A Windows program or package, and no Wine.
+std::string needs_wine(const std::string& program);
+// A file of a kind nothing here runs.
+std::string not_a_program(const std::string& file);
+// The program could not be executed.
+std::string not_started(const std::string& program);
+// Nothing to open documents and folders with.
+std::string no_opener(const std::string& target);
+// The opener answered that it could not open it.
+std::string not_opened(const std::string& target);
+
 // Messages that arose together, as one: one text as it is, several one to a line, at most
 // kCollectedLines of them and then a line saying how many more there were.
 inline constexpr std::size_t kCollectedLines = 20;

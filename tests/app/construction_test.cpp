@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "app_test_support.hpp"
 #include "text/errors.hpp"
+#include "text/messages.hpp"
 
 namespace cdmenu::app {
 namespace {
@@ -84,6 +86,50 @@ INSTANTIATE_TEST_SUITE_P(StartUpFiles, ConstructionWithout,
                                            MissingStartFile{"cdmenu\\logo.bmp", false},
                                            MissingStartFile{"cdmenu\\licencje.txt", false},
                                            MissingStartFile{"cdmenu\\start.tmpl", false}));
+
+// The disc root is the file system's text (UTF-8, "/media/user/płyta"); the boxes show
+// Windows-1250, so the root's letters are converted where a path is named in them.
+class PolishFolder {
+ public:
+  explicit PolishFolder(const TestDisc& disc) {
+    root_ = holder_.root() + "/p\xC5\x82yta \xC5\xBC\xC3\xB3\xC5\x82ta";  // "płyta żółta"
+    std::filesystem::create_directory_symlink(disc.root(), root_);
+  }
+  const std::string& root() const { return root_; }
+  // A program path under it, as the reader should be shown it.
+  std::string shown(std::string_view disc_path) const {
+    return cp(root_) + "\\" + std::string(disc_path);
+  }
+
+ private:
+  testing::TempFolder holder_;
+  std::string root_;
+};
+
+TEST(Construction, ADiscFolderWithPolishLettersIsNamedRightlyInEveryBox) {
+  TestDisc disc;
+  PolishFolder folder(disc);
+  {
+    Window window(folder.root());
+    window.link("x:element1_1");  // Warcaby, whose installer is missing
+    EXPECT_EQ(texts(window.link("programy\\warcaby\\setup.exe"), Effect::Kind::Message),
+              std::vector<std::string>{
+                  messages::file_not_found(folder.shown("programy\\warcaby\\setup.exe"))});
+
+    disc.remove("cdmenu\\pomoc.html");
+    EXPECT_EQ(
+        texts(window.event([](TForm1& f) { f.pomoc_labelMouseDown(); }), Effect::Kind::Error),
+        std::vector<std::string>{messages::cannot_open_file(folder.shown("cdmenu\\pomoc.html"))});
+  }
+  disc.remove("cdmenu\\przycisk.bmp");
+  RecordingPlatform platform;
+  try {
+    TForm1 form(platform, folder.root());
+    ADD_FAILURE() << "the start went on without its skin";
+  } catch (const FileOpenError& e) {
+    EXPECT_EQ(e.text(), messages::cannot_open_file(folder.shown("cdmenu\\przycisk.bmp")));
+  }
+}
 
 TEST(Construction, WithoutCatalogueSaysSoAndOpensEmpty) {
   TestDisc disc;

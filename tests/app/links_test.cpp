@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include "app_test_support.hpp"
+#include "text/messages.hpp"
 
 namespace cdmenu::app {
 namespace {
@@ -308,7 +312,11 @@ class Openings : public ::testing::TestWithParam<Opening> {};
 
 TEST_P(Openings, GoToTheDesktopFromTheirFolder) {
   TestDisc disc;
+  disc.write("programy\\edytor\\setup.exe", "MZ");
+  disc.write("programy\\edytor\\pakiet.msi", "MSI");
+  disc.write("programy\\edytor\\a.Msi.EXE", "MZ");
   Window window(disc);
+  window.platform.installed_programs.insert("wine");
   window.link("x:element0_0");
 
   const std::vector<Effect> effects = window.link(GetParam().href);
@@ -339,6 +347,131 @@ INSTANTIATE_TEST_SUITE_P(
                               "http://edytor.example/", "@"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What cannot be started or opened is said in a message naming it and what would help; a
+// program is never handed to the opener. "@" in a message stands for cd_root.
+struct Refusal {
+  const char* name;
+  std::string href;
+  std::string file;  // written into the disc before the click, if given
+  std::string bytes;
+  std::set<std::string> installed;
+  std::function<std::string(const std::string&)> message;  // of the named path
+  std::string named;                                       // "@" stands for cd_root
+};
+
+std::ostream& operator<<(std::ostream& out, const Refusal& c) {
+  return out << c.name;
+}
+
+class Refusals : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(Refusals, AreSaidNamingTheProgramAndWhatWouldHelp) {
+  const Refusal& c = GetParam();
+  TestDisc disc;
+  if (!c.file.empty()) disc.write(c.file, c.bytes);
+  Window window(disc);
+  window.platform.installed_programs = c.installed;
+  window.link("x:element0_0");
+
+  const std::vector<Effect> effects = window.link(c.href);
+
+  EXPECT_EQ(texts(effects, Effect::Kind::Message),
+            std::vector<std::string>{c.message(with_root(c.named, disc.root()))})
+      << ::testing::PrintToString(effects);
+  EXPECT_TRUE(texts(effects, Effect::Kind::Error).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, Refusals,
+                         ::testing::Values(Refusal{"windows_program_without_wine",
+                                                   "programy\\edytor\\setup.exe",
+                                                   "programy\\edytor\\setup.exe",
+                                                   "MZ\x90",
+                                                   {"xdg-open"},
+                                                   messages::needs_wine,
+                                                   "@\\programy\\edytor\\setup.exe"},
+                                           Refusal{"file_that_is_no_program",
+                                                   "programy\\edytor\\setup.exe",
+                                                   "",
+                                                   "",
+                                                   {"xdg-open", "wine"},
+                                                   messages::not_a_program,
+                                                   "@\\programy\\edytor\\setup.exe"},
+                                           Refusal{"package_without_wine",
+                                                   "programy\\edytor\\pakiet.msi",
+                                                   "programy\\edytor\\pakiet.msi",
+                                                   "MSI",
+                                                   {"xdg-open"},
+                                                   messages::needs_wine,
+                                                   "@\\programy\\edytor\\pakiet.msi"},
+                                           Refusal{"missing_package",
+                                                   "programy\\edytor\\pakiet.msi",
+                                                   "",
+                                                   "",
+                                                   {"xdg-open", "wine"},
+                                                   messages::file_not_found,
+                                                   "@\\programy\\edytor\\pakiet.msi"},
+                                           Refusal{"windows_program_opened_from_a_page",
+                                                   "programy\\edytor\\instaluj.bat",
+                                                   "programy\\edytor\\instaluj.bat",
+                                                   "@echo off",
+                                                   {"xdg-open"},
+                                                   messages::needs_wine,
+                                                   "@\\programy\\edytor\\instaluj.bat"},
+                                           Refusal{"document_without_opener",
+                                                   "programy\\edytor\\opis.pdf",
+                                                   "programy\\edytor\\opis.pdf",
+                                                   "%PDF",
+                                                   {},
+                                                   messages::no_opener,
+                                                   "@\\programy\\edytor\\opis.pdf"},
+                                           Refusal{"folder_without_opener",
+                                                   "x:folder_programy\\edytor\\!",
+                                                   "",
+                                                   "",
+                                                   {},
+                                                   messages::no_opener,
+                                                   "@\\programy\\edytor\\"},
+                                           Refusal{"address_without_opener",
+                                                   "http://edytor.example/",
+                                                   "",
+                                                   "",
+                                                   {},
+                                                   messages::no_opener,
+                                                   "http://edytor.example/"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Openings, ThatStartSayNothing) {
+  TestDisc disc;
+  disc.write("programy\\edytor\\setup.exe", "MZ\x90");
+  Window window(disc);
+  window.platform.installed_programs = {"wine", "xdg-open"};
+  window.link("x:element0_0");
+
+  for (const std::string href : {"programy\\edytor\\setup.exe", "x:folder_programy\\edytor\\!",
+                                 "http://edytor.example/", "programy\\edytor\\brak.pdf"}) {
+    const std::vector<Effect> effects = window.link(href);
+    EXPECT_TRUE(texts(effects, Effect::Kind::Message).empty())
+        << href << ": " << ::testing::PrintToString(effects);
+  }
+}
+
+// The opener answers after the click: its failure is said then, naming what it was given.
+TEST(Openings, ThatTheOpenerCouldNotOpenAreSaidWhenItAnswers) {
+  TestDisc disc;
+  Window window(disc);
+
+  const std::vector<Effect> document =
+      window.event([](TForm1& f) { f.shell_open_failed("programy\\edytor\\opis.pdf", f.cd_root); });
+  const std::vector<Effect> address =
+      window.event([](TForm1& f) { f.shell_open_failed("http://edytor.example/", f.cd_root); });
+
+  EXPECT_EQ(
+      texts(document, Effect::Kind::Message),
+      std::vector<std::string>{messages::not_opened(disc.full("programy\\edytor\\opis.pdf"))});
+  EXPECT_EQ(texts(address, Effect::Kind::Message),
+            std::vector<std::string>{messages::not_opened("http://edytor.example/")});
+}
+
 TEST(Installer, WhoseFileIsMissingIsReportedWithItsFullPath) {
   TestDisc disc;
   Window window(disc);
@@ -352,6 +485,9 @@ TEST(Installer, WhoseFileIsMissingIsReportedWithItsFullPath) {
             cp("Nie znalazłem pliku ") + disc.full("programy\\warcaby\\setup.exe"));
 }
 
+// A Windows program of the test disc's installer size (1023 bytes), for a computer with Wine.
+const std::string kWindowsProgram = "MZ" + std::string(1021, '\0');
+
 // The catalogue of the test disc with the editor's installer written otherwise.
 std::string with_installer(const std::string& exe) {
   std::string catalogue(kCatalogue);
@@ -363,7 +499,9 @@ std::string with_installer(const std::string& exe) {
 TEST(Installer, WrittenWithAWildcardStartsTheFileWhoseSizeThePageShows) {
   TestDisc disc;
   disc.write("cdmenu\\index.xml", with_installer("programy\\edytor\\set*.exe"));
+  disc.write("programy\\edytor\\setup.exe", kWindowsProgram);
   Window window(disc);
+  window.platform.installed_programs.insert("wine");
   EXPECT_EQ(page_lines(last_page(window.link("x:element0_0"))).at(2), "1023 B");
 
   const std::vector<Effect> effects = window.link("programy\\edytor\\set*.exe");
@@ -377,7 +515,9 @@ TEST(Installer, WrittenWithAWildcardStartsTheFileWhoseSizeThePageShows) {
 TEST(Installer, WrittenWithSlashesStartsInItsFolderAndItsFolderButtonOpensIt) {
   TestDisc disc;
   disc.write("cdmenu\\index.xml", with_installer("programy/edytor/setup.exe"));
+  disc.write("programy\\edytor\\setup.exe", kWindowsProgram);
   Window window(disc);
+  window.platform.installed_programs.insert("wine");
   window.link("x:element0_0");
 
   const std::vector<Effect> launch = window.link("programy/edytor/setup.exe");

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -69,7 +71,7 @@ bool wait_for_file(const std::string& path) {
 // The opener of the tests: remembers what it was given.
 class RecordingOpener : public Opener {
  public:
-  bool open(const std::string& target, const std::string& directory) override {
+  bool open(const std::string& target, const std::string& directory, Answer) override {
     targets.push_back(target);
     directories.push_back(directory);
     return true;
@@ -138,7 +140,7 @@ TEST(Launcher, ScriptWithoutRunBitRunsInItsFolderAndIsNotWaitedFor) {
   RecordingOpener opener;
   Launcher launcher(opener, no_wine);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(launcher.launch(script, dir.root() + "/programy"));
+  EXPECT_EQ(launcher.launch(script, dir.root() + "/programy"), LaunchOutcome::Started);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
   ASSERT_TRUE(wait_for_file(dir.root() + "/programy/mark"));
   EXPECT_EQ(read_file(dir.root() + "/programy/mark"),
@@ -157,7 +159,7 @@ TEST(Launcher, ScriptArgumentsDoNotPassThroughAShell) {
   write_file(script, "#!/bin/sh\nprintf '%s' \"$0\" > mark\n", 0644);
   RecordingOpener opener;
   Launcher launcher(opener, no_wine);
-  EXPECT_TRUE(launcher.launch(script, dir.root()));
+  EXPECT_EQ(launcher.launch(script, dir.root()), LaunchOutcome::Started);
   ASSERT_TRUE(wait_for_file(dir.root() + "/mark"));
   EXPECT_EQ(read_file(dir.root() + "/mark"), script);
   EXPECT_FALSE(fs::exists(dir.root() + "/pwned"));
@@ -175,7 +177,7 @@ TEST(Launcher, ElfRunsWithAndWithoutRunBit) {
     ::setenv("CDMENU_LAUNCHER_TEST_MARK", mark.c_str(), 1);
     RecordingOpener opener;
     Launcher launcher(opener, no_wine);
-    EXPECT_TRUE(launcher.launch(copy, dir.root())) << mode;
+    EXPECT_EQ(launcher.launch(copy, dir.root()), LaunchOutcome::Started) << mode;
     ::unsetenv("CDMENU_LAUNCHER_TEST_MARK");
     EXPECT_TRUE(wait_for_file(mark)) << mode;
     EXPECT_TRUE(opener.targets.empty());
@@ -183,15 +185,29 @@ TEST(Launcher, ElfRunsWithAndWithoutRunBit) {
   (void)kActingAsInstaller;
 }
 
-TEST(Launcher, WindowsProgramWithoutWineGoesToTheOpener) {
+// A program is never handed to the desktop's opener, which may take it for a document (a
+// browser offered to show setup.exe): without Wine nothing starts and the menu says why.
+TEST(Launcher, WindowsProgramsWithoutWineAreNeverHandedToTheOpener) {
   TempDisc dir;
-  const std::string exe = dir.root() + "/setup.exe";
-  write_file(exe, std::string("MZ\x90\x00\x03", 5), 0755);
+  fs::create_directories(dir.root() + "/programy");
+  write_file(dir.root() + "/programy/setup.exe", std::string("MZ\x90\x00\x03", 5), 0755);
+  write_file(dir.root() + "/programy/instaluj.bat", "@echo off\r\n", 0644);
+  write_file(dir.root() + "/programy/pakiet.msi", "\xd0\xcf\x11\xe0", 0644);
+  DiscFs disc(dir.root());
   RecordingOpener opener;
   Launcher launcher(opener, no_wine);
-  EXPECT_TRUE(launcher.launch(exe, dir.root()));
-  EXPECT_EQ(opener.targets, std::vector<std::string>{exe});
-  EXPECT_EQ(opener.directories, std::vector<std::string>{dir.root()});
+  for (const std::string name : {"setup.exe", "instaluj.bat", "pakiet.msi"}) {
+    EXPECT_EQ(launcher.launch(dir.root() + "/programy/" + name, dir.root()), LaunchOutcome::NeedsWine)
+        << name;
+    EXPECT_EQ(launcher.start_process(disc, name, dir.root() + "\\programy\\"),
+              LaunchOutcome::NeedsWine)
+        << name;
+    // Opened as a document from a page, as the shell of Windows would run it.
+    EXPECT_EQ(launcher.open_with_shell(disc, "programy\\" + name, dir.root()),
+              LaunchOutcome::NeedsWine)
+        << name;
+  }
+  EXPECT_TRUE(opener.targets.empty()) << ::testing::PrintToString(opener.targets);
 }
 
 // A stand-in for wine: writes its arguments and its folder to a mark file next to itself.
@@ -216,14 +232,14 @@ TEST(Launcher, WindowsProgramGoesToWineWhenInstalled) {
     if (name == "wine") return wine;
     return std::nullopt;
   });
-  EXPECT_TRUE(launcher.launch(exe, dir.root() + "/edytor"));
+  EXPECT_EQ(launcher.launch(exe, dir.root() + "/edytor"), LaunchOutcome::Started);
   ASSERT_TRUE(wait_for_file(dir.root() + "/bin/wine-mark"));
   EXPECT_EQ(read_file(dir.root() + "/bin/wine-mark"),
             fs::canonical(dir.root() + "/edytor").native() + "\n" + exe + "\n");
   EXPECT_TRUE(opener.targets.empty());
 }
 
-TEST(Launcher, MsiPackageGoesToWineMsiexecElseToTheOpener) {
+TEST(Launcher, MsiPackageGoesToWineMsiexec) {
   TempDisc dir;
   const std::string wine = fake_wine(dir);
   const std::string msi = dir.root() + "/Pakiet.MSI";
@@ -231,18 +247,28 @@ TEST(Launcher, MsiPackageGoesToWineMsiexecElseToTheOpener) {
   {
     RecordingOpener opener;
     Launcher launcher(opener, [&](std::string_view) -> std::optional<std::string> { return wine; });
-    EXPECT_TRUE(launcher.launch(msi, dir.root()));
+    EXPECT_EQ(launcher.launch(msi, dir.root()), LaunchOutcome::Started);
     ASSERT_TRUE(wait_for_file(dir.root() + "/bin/wine-mark"));
     EXPECT_EQ(read_file(dir.root() + "/bin/wine-mark"),
               fs::canonical(dir.root()).native() + "\nmsiexec\n/i\n" + msi + "\n");
     EXPECT_TRUE(opener.targets.empty());
   }
-  {
-    RecordingOpener opener;
-    Launcher launcher(opener, no_wine);
-    EXPECT_TRUE(launcher.launch(msi, dir.root()));
-    EXPECT_EQ(opener.targets, std::vector<std::string>{msi});
-  }
+}
+
+TEST(Launcher, AWindowsProgramOpenedFromAPageGoesToWineFromItsFolder) {
+  TempDisc dir;
+  const std::string wine = fake_wine(dir);
+  fs::create_directory(dir.root() + "/edytor");
+  write_file(dir.root() + "/edytor/setup.exe", std::string("MZ\x90\x00", 4), 0644);
+  DiscFs disc(dir.root());
+  RecordingOpener opener;
+  Launcher launcher(opener, [&](std::string_view) -> std::optional<std::string> { return wine; });
+  EXPECT_EQ(launcher.open_with_shell(disc, "edytor\\SETUP.EXE", dir.root()), LaunchOutcome::Started);
+  ASSERT_TRUE(wait_for_file(dir.root() + "/bin/wine-mark"));
+  EXPECT_EQ(read_file(dir.root() + "/bin/wine-mark"),
+            fs::canonical(dir.root() + "/edytor").native() + "\n" +
+                fs::canonical(dir.root() + "/edytor/setup.exe").native() + "\n");
+  EXPECT_TRUE(opener.targets.empty());
 }
 
 TEST(Launcher, UnknownFilesAndMissingFilesStartNothing) {
@@ -251,9 +277,10 @@ TEST(Launcher, UnknownFilesAndMissingFilesStartNothing) {
   write_file(text, "Atrapa instalatora", 0755);
   RecordingOpener opener;
   Launcher launcher(opener, no_wine);
-  EXPECT_FALSE(launcher.launch(text, dir.root()));
-  EXPECT_FALSE(launcher.launch(dir.root() + "/missing.exe", dir.root()));
-  EXPECT_FALSE(launcher.launch("relative.exe", dir.root()));
+  EXPECT_EQ(launcher.launch(text, dir.root()), LaunchOutcome::NotAProgram);
+  EXPECT_EQ(launcher.launch(dir.root() + "/missing.exe", dir.root()), LaunchOutcome::NotFound);
+  EXPECT_EQ(launcher.launch(dir.root() + "/missing.msi", dir.root()), LaunchOutcome::NotFound);
+  EXPECT_EQ(launcher.launch("relative.exe", dir.root()), LaunchOutcome::NotFound);
   EXPECT_TRUE(opener.targets.empty());
 }
 
@@ -265,7 +292,8 @@ TEST(Launcher, StartProcessTakesProgramPathsThroughTheDisc) {
   RecordingOpener opener;
   Launcher launcher(opener, no_wine);
   // As the installer link does it: the link's file-name part, from cd_root + "\" + its folder part.
-  EXPECT_TRUE(launcher.start_process(disc, "SETUP.EXE", dir.root() + "\\PROGRAMY\\Edytor\\"));
+  EXPECT_EQ(launcher.start_process(disc, "SETUP.EXE", dir.root() + "\\PROGRAMY\\Edytor\\"),
+            LaunchOutcome::Started);
   ASSERT_TRUE(wait_for_file(dir.root() + "/programy/edytor/mark"));
   EXPECT_EQ(read_file(dir.root() + "/programy/edytor/mark"), "ok\n");
 }
@@ -278,21 +306,26 @@ TEST(Launcher, OpenWithShellGivesTheOpenerAbsolutePathsAndAddresses) {
   DiscFs disc(dir.root());
   RecordingOpener opener;
   Launcher launcher(opener, no_wine);
-  EXPECT_TRUE(launcher.open_with_shell(disc,
-                                       "http://example.com/\xB3\xF3"
-                                       "d\x9F",
-                                       dir.root()));
-  EXPECT_TRUE(launcher.open_with_shell(disc, "programy\\EDYTOR\\opis.pdf", dir.root()));
-  EXPECT_TRUE(launcher.open_with_shell(disc, dir.root() + "\\programy\\edytor\\", ""));
-  EXPECT_TRUE(launcher.open_with_shell(disc, "www.example.com", dir.root()));
-  EXPECT_TRUE(launcher.open_with_shell(disc, "-rf", dir.root()));
-  EXPECT_TRUE(launcher.open_with_shell(disc, "pakiet.msi", dir.root() + "\\programy\\edytor"));
-  EXPECT_EQ(opener.targets, (std::vector<std::string>{"http://example.com/\xC5\x82\xC3\xB3"
-                                                      "d\xC5\xBA",
-                                                      dir.root() + "/programy/edytor/opis.pdf",
-                                                      dir.root() + "/programy/edytor/",
-                                                      "http://www.example.com", dir.root() + "/-rf",
-                                                      dir.root() + "/programy/edytor/pakiet.msi"}));
+  EXPECT_EQ(launcher.open_with_shell(disc,
+                                     "http://example.com/\xB3\xF3"
+                                     "d\x9F",
+                                     dir.root()),
+            LaunchOutcome::Started);
+  EXPECT_EQ(launcher.open_with_shell(disc, "programy\\EDYTOR\\opis.pdf", dir.root()),
+            LaunchOutcome::Started);
+  EXPECT_EQ(launcher.open_with_shell(disc, dir.root() + "\\programy\\edytor\\", ""),
+            LaunchOutcome::Started);
+  EXPECT_EQ(launcher.open_with_shell(disc, "www.example.com", dir.root()), LaunchOutcome::Started);
+  EXPECT_EQ(launcher.open_with_shell(disc, "-rf", dir.root()), LaunchOutcome::Started);
+  // A package that is not there is not handed on either: nothing else would say so.
+  EXPECT_EQ(launcher.open_with_shell(disc, "pakiet.msi", dir.root() + "\\programy\\edytor"),
+            LaunchOutcome::NotFound);
+  EXPECT_EQ(opener.targets,
+            (std::vector<std::string>{"http://example.com/\xC5\x82\xC3\xB3"
+                                      "d\xC5\xBA",
+                                      dir.root() + "/programy/edytor/opis.pdf",
+                                      dir.root() + "/programy/edytor/", "http://www.example.com",
+                                      dir.root() + "/-rf"}));
   for (const std::string& t : opener.targets) EXPECT_NE(t.front(), '-') << t;
 }
 
@@ -302,7 +335,7 @@ TEST(Launcher, OpenWithShellLeavesMissingFilesAlone) {
   RecordingOpener opener;
   Launcher launcher(opener, no_wine);
   // A static page's link to a page in its own folder, offered to the shell from the disc root.
-  EXPECT_FALSE(launcher.open_with_shell(disc, "redakcja.html", dir.root()));
+  EXPECT_EQ(launcher.open_with_shell(disc, "redakcja.html", dir.root()), LaunchOutcome::NotFound);
   EXPECT_TRUE(opener.targets.empty());
 }
 
@@ -320,18 +353,21 @@ TEST(Launcher, NothingOutsideTheDiscIsStartedOrOpened) {
   DiscFs disc(root);
   RecordingOpener opener;
   Launcher launcher(opener, no_wine);
-  EXPECT_FALSE(launcher.start_process(disc, "run.sh", root + "\\programy\\evil\\"));
-  EXPECT_FALSE(launcher.start_process(disc, "programy\\evil\\run.sh", root));
-  EXPECT_FALSE(launcher.start_process(disc, "run.sh", root + "\\x.exe\\..\\..\\outside\\"));
-  EXPECT_FALSE(launcher.start_process(disc, "id", root + "\\x.exe\\..\\..\\..\\usr\\bin\\"));
+  EXPECT_EQ(launcher.start_process(disc, "run.sh", root + "\\programy\\evil\\"),
+            LaunchOutcome::NotFound);
+  EXPECT_EQ(launcher.start_process(disc, "programy\\evil\\run.sh", root), LaunchOutcome::NotFound);
+  EXPECT_EQ(launcher.start_process(disc, "run.sh", root + "\\x.exe\\..\\..\\outside\\"),
+            LaunchOutcome::NotFound);
+  EXPECT_EQ(launcher.start_process(disc, "id", root + "\\x.exe\\..\\..\\..\\usr\\bin\\"),
+            LaunchOutcome::NotFound);
   for (const std::string& target :
        {std::string("..\\outside\\run.sh"), std::string("programy\\evil"),
         std::string("programy\\evil\\run.sh"), std::string("file:///etc/passwd"),
         std::string("FILE://") + outside + "/run.sh"}) {
-    EXPECT_FALSE(launcher.open_with_shell(disc, target, root)) << target;
+    EXPECT_EQ(launcher.open_with_shell(disc, target, root), LaunchOutcome::NotFound) << target;
   }
   // A folder link climbing out opens the disc root, as E:\.. is E:\.
-  EXPECT_TRUE(launcher.open_with_shell(disc, root + "\\..\\..\\", root));
+  EXPECT_EQ(launcher.open_with_shell(disc, root + "\\..\\..\\", root), LaunchOutcome::Started);
   EXPECT_EQ(opener.targets, std::vector<std::string>{root});
   std::this_thread::sleep_for(200ms);
   EXPECT_FALSE(fs::exists(outside + "/mark"));
@@ -339,9 +375,69 @@ TEST(Launcher, NothingOutsideTheDiscIsStartedOrOpened) {
 
 TEST(DesktopOpener, RefusesTextsThatCouldReadAsOptions) {
   DesktopOpener opener;
-  EXPECT_FALSE(opener.open("--help", "/"));
-  EXPECT_FALSE(opener.open("relative/path", "/"));
-  EXPECT_FALSE(opener.open("", "/"));
+  EXPECT_FALSE(opener.open("--help", "/", {}));
+  EXPECT_FALSE(opener.open("relative/path", "/", {}));
+  EXPECT_FALSE(opener.open("", "/", {}));
+}
+
+// Puts a folder of stand-in programs first on PATH for the object's life.
+class PathFirst {
+ public:
+  explicit PathFirst(const std::string& dir) {
+    if (const char* path = std::getenv("PATH")) saved_ = path;
+    ::setenv("PATH", (dir + ":" + saved_).c_str(), 1);
+  }
+  ~PathFirst() { ::setenv("PATH", saved_.c_str(), 1); }
+
+ private:
+  std::string saved_;
+};
+
+// The opener's exit status is its answer: xdg-open's 2, 3 and 4 (gio's 2) say it could not
+// open the target; a program that replaced it and ended otherwise is no failure of opening.
+TEST(DesktopOpener, AnswersWithTheOpenersExitStatusWatchedWithoutBlocking) {
+  TempDisc dir;
+  fs::create_directories(dir.root() + "/bin");
+  struct Case {
+    int status;
+    bool opened;
+  };
+  for (const Case c : {Case{0, true}, Case{1, true}, Case{2, false}, Case{3, false}, Case{4, false},
+                       Case{5, true}}) {
+    write_file(dir.root() + "/bin/xdg-open", "#!/bin/sh\nexit " + std::to_string(c.status) + "\n",
+               0755);
+    PathFirst path(dir.root() + "/bin");
+    pid_t watched = -1;
+    std::function<void(int)> done;
+    DesktopOpener opener([&](pid_t child, std::function<void(int)> callback) {
+      watched = child;
+      done = std::move(callback);
+    });
+    std::optional<bool> answer;
+    ASSERT_TRUE(opener.open(dir.root(), "", [&](bool opened) { answer = opened; }));
+    // Nothing is answered from inside open(): the event loop hands the status on later.
+    ASSERT_GT(watched, 0);
+    EXPECT_FALSE(answer.has_value());
+    int status = 0;
+    ASSERT_EQ(::waitpid(watched, &status, 0), watched);
+    done(status);
+    EXPECT_EQ(answer, c.opened) << "exit " << c.status;
+  }
+}
+
+TEST(Launcher, WithoutAnOpenerSaysSo) {
+  TempDisc dir;
+  write_file(dir.root() + "/opis.pdf", "%PDF");
+  fs::create_directories(dir.root() + "/bin");
+  DiscFs disc(dir.root());
+  DesktopOpener opener;
+  Launcher launcher(opener, no_wine);
+  const char* saved = std::getenv("PATH");
+  const std::string saved_path = saved != nullptr ? saved : "";
+  ::setenv("PATH", (dir.root() + "/bin").c_str(), 1);  // neither xdg-open nor gio
+  const LaunchOutcome outcome = launcher.open_with_shell(disc, "opis.pdf", dir.root());
+  ::setenv("PATH", saved_path.c_str(), 1);
+  EXPECT_EQ(outcome, LaunchOutcome::NoOpener);
 }
 
 }  // namespace

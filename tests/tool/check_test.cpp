@@ -150,18 +150,32 @@ TEST(CheckCommand, CleanDiscHasNoFinding) {
   EXPECT_EQ(run.out, "");
 }
 
-TEST(CheckCommand, SampleDiscHasNoErrorAndWarnsOfItsDeliberateGaps) {
+// Whether a finding of the file mentions the text.
+bool mentions(const std::vector<Finding>& findings, std::string_view file, std::string_view text) {
+  return std::any_of(findings.begin(), findings.end(), [&](const Finding& f) {
+    return f.file == file && f.message.find(text) != std::string::npos;
+  });
+}
+
+// The sample disc is what a reader sees first: its one gap is a missing installer, and its
+// archive is whole, so that a search of all past issues opens no message.
+TEST(CheckCommand, SampleDiscHasNoErrorAndWarnsOnlyOfItsMissingInstaller) {
   const RunResult run = run_tool(kSampleDisc, {"check"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   const std::vector<Finding> findings = findings_of(run.out);
   for (const Finding& finding : findings) EXPECT_EQ(finding.severity, "warning") << finding;
-  const auto mentions = [&](std::string_view file, std::string_view text) {
-    return std::any_of(findings.begin(), findings.end(), [&](const Finding& f) {
-      return f.file == file && f.message.find(text) != std::string::npos;
-    });
-  };
-  EXPECT_TRUE(mentions("cdmenu/index.xml", "programy\\pisanie\\setup.exe")) << run.out;
-  EXPECT_TRUE(mentions("cdmenu/archiwum/index.d", "cdmenu/archiwum/cd0926.xml")) << run.out;
+  EXPECT_TRUE(mentions(findings, "cdmenu/index.xml", "programy\\pisanie\\setup.exe")) << run.out;
+  EXPECT_EQ(findings.size(), 1u) << run.out;
+}
+
+TEST(CheckCommand, WarnsOfAPastIssueWhoseCatalogueIsMissing) {
+  cdmenu::test_support::TempDisc disc(cdmenu::test_support::Start::SampleDiscCopy);
+  disc.write("cdmenu/archiwum/index.d", "CD 09/2026;cd0926\r\nCD 10/2026;cd1026\r\n");
+  const RunResult run = run_tool(disc.root(), {"check"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(
+      mentions(findings_of(run.out), "cdmenu/archiwum/index.d", "cdmenu/archiwum/cd0926.xml"))
+      << run.out;
 }
 
 TEST(CheckCommand, StrictFailsOnWarnings) {

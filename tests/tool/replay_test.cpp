@@ -82,6 +82,9 @@ struct Step {
 TEST(Replay, RunsEveryKindOfEvent) {
   TempDisc disc(Start::SampleDiscCopy);
   disc.write("facts.json", kFacts);
+  // A past issue whose catalogue is missing before the two of the sample disc.
+  disc.write("cdmenu/archiwum/index.d",
+             "CD 09/2026;cd0926\r\nCD 10/2026;cd1026\r\nCD 11/2026;cd1126\r\n");
   const std::string root = disc.root();
   static constexpr auto state_number = [](const JsonValue& s, std::string_view name) {
     return number_of(at(s, name));
