@@ -3,6 +3,7 @@
 #include "app/form1.hpp"
 #include "pages/archive_pages.hpp"
 #include "pages/link_commands.hpp"
+#include "pages/page_paths.hpp"
 #include "pages/program_page.hpp"
 #include "text/errors.hpp"
 #include "text/messages.hpp"
@@ -47,8 +48,13 @@ void TForm1::infopanelHotSpotClick(const std::string& href) {
       start_installer(href);
       break;
     case pages::LinkCommand::Other:
-      // A relative path names a file on the disc; a web address opens in the browser.
-      open_with_shell(href, cd_root, WhenMissing::Silent);
+      // A relative path names a file on the disc; a web address opens in the browser. A page
+      // or picture that the view shows itself needs no word when the desktop cannot open it.
+      if (pages::follows(href).kind == pages::PageFollow::None) {
+        open_with_shell(href, cd_root, WhenMissing::Silent);
+      } else {
+        platform_.open_with_shell(href, cd_root);
+      }
       break;
   }
   follow_link(href);
@@ -111,6 +117,7 @@ void TForm1::open_with_shell(const std::string& target, const std::string& direc
 }
 
 void TForm1::shell_open_failed(const std::string& target, const std::string& directory) {
+  if (directory == cd_root && pages::follows(target).kind != pages::PageFollow::None) return;
   show_message(messages::not_opened(disc_.shown_path(opened_path(target, directory))));
 }
 

@@ -472,6 +472,22 @@ TEST(Openings, ThatTheOpenerCouldNotOpenAreSaidWhenItAnswers) {
             std::vector<std::string>{messages::not_opened("http://edytor.example/")});
 }
 
+// A page or picture the view shows itself is seen whatever the desktop's opener makes of it.
+TEST(Openings, OfPagesTheViewShowsItselfNeedNoWord) {
+  TestDisc disc;
+  Window window(disc);
+  window.platform.installed_programs.clear();
+
+  const std::vector<Effect> link = window.link("cdmenu\\redakcja.html");
+  const std::vector<Effect> answer =
+      window.event([](TForm1& f) { f.shell_open_failed("cdmenu\\redakcja.html", f.cd_root); });
+
+  EXPECT_EQ(texts(link, Effect::Kind::PageFile),
+            std::vector<std::string>{disc.full("cdmenu\\redakcja.html")});
+  EXPECT_TRUE(texts(link, Effect::Kind::Message).empty()) << ::testing::PrintToString(link);
+  EXPECT_TRUE(answer.empty()) << ::testing::PrintToString(answer);
+}
+
 TEST(Installer, WhoseFileIsMissingIsReportedWithItsFullPath) {
   TestDisc disc;
   Window window(disc);
