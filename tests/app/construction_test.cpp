@@ -102,7 +102,7 @@ class PolishFolder {
   }
 
  private:
-  testing::TempFolder holder_;
+  test_support::TempDisc holder_;
   std::string root_;
 };
 

@@ -197,7 +197,8 @@ TEST(Launcher, WindowsProgramsWithoutWineAreNeverHandedToTheOpener) {
   RecordingOpener opener;
   Launcher launcher(opener, no_wine);
   for (const std::string name : {"setup.exe", "instaluj.bat", "pakiet.msi"}) {
-    EXPECT_EQ(launcher.launch(dir.root() + "/programy/" + name, dir.root()), LaunchOutcome::NeedsWine)
+    EXPECT_EQ(launcher.launch(dir.root() + "/programy/" + name, dir.root()),
+              LaunchOutcome::NeedsWine)
         << name;
     EXPECT_EQ(launcher.start_process(disc, name, dir.root() + "\\programy\\"),
               LaunchOutcome::NeedsWine)
@@ -263,7 +264,8 @@ TEST(Launcher, AWindowsProgramOpenedFromAPageGoesToWineFromItsFolder) {
   DiscFs disc(dir.root());
   RecordingOpener opener;
   Launcher launcher(opener, [&](std::string_view) -> std::optional<std::string> { return wine; });
-  EXPECT_EQ(launcher.open_with_shell(disc, "edytor\\SETUP.EXE", dir.root()), LaunchOutcome::Started);
+  EXPECT_EQ(launcher.open_with_shell(disc, "edytor\\SETUP.EXE", dir.root()),
+            LaunchOutcome::Started);
   ASSERT_TRUE(wait_for_file(dir.root() + "/bin/wine-mark"));
   EXPECT_EQ(read_file(dir.root() + "/bin/wine-mark"),
             fs::canonical(dir.root() + "/edytor").native() + "\n" +

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_disc.hpp"
 #include "text/cp1250.hpp"
 #include "tool_test_support.hpp"
 
@@ -18,9 +19,9 @@ namespace fs = std::filesystem;
 
 const fs::path kSampleDisc = fs::path(CDMENU_SOURCE_DIR) / "sample-disc";
 
+using cdmenu::test_support::TempDisc;
 using cdmenu::tool::testing::read_file;
 using cdmenu::tool::testing::run_tool;
-using cdmenu::tool::testing::TempFolder;
 using cdmenu::tool::testing::write_file;
 
 // The search button's face says "szukaj"; there is no magnifying glass to click.
@@ -33,8 +34,8 @@ TEST(SampleDisc, HelpNamesTheSearchButtonByItsWord) {
 // Without zenity an installer shows its message with xmessage, which reads every byte as a
 // Latin-1 letter: what it is given must be plain ASCII, and still say what was installed.
 TEST(SampleDisc, InstallersGiveXmessageTextItCanShow) {
-  TempFolder folder("cdmenu-installers");
-  const fs::path bin = folder.root() / "bin";
+  TempDisc folder(cdmenu::test_support::Start::Empty, "cdmenu-installers");
+  const fs::path bin = folder.path() / "bin";
   fs::create_directories(bin);
   // Only what the installers need besides the shell's own commands: no zenity here.
   write_file(bin / "xmessage", "#!/bin/sh\nprintf '%s' \"$2\" > \"$SHOWN\"\n");
@@ -47,14 +48,14 @@ TEST(SampleDisc, InstallersGiveXmessageTextItCanShow) {
       if (file.path().extension() != ".exe") continue;
       ++installers;
       SCOPED_TRACE(file.path().string());
-      const fs::path shown = folder.root() / "shown";
+      const fs::path shown = folder.path() / "shown";
       fs::remove(shown);
       const pid_t child = ::fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
-        ::chdir(folder.root().c_str());
+        ::chdir(folder.path().c_str());
         const std::string path = "PATH=" + bin.string();
-        const std::string marks = "CDMENU_INSTALL_MARK_DIR=" + folder.root().string();
+        const std::string marks = "CDMENU_INSTALL_MARK_DIR=" + folder.path().string();
         const std::string shown_at = "SHOWN=" + shown.string();
         char* const env[] = {const_cast<char*>(path.c_str()), const_cast<char*>(marks.c_str()),
                              const_cast<char*>(shown_at.c_str()), const_cast<char*>("DISPLAY=:99"),
