@@ -37,28 +37,27 @@ Argb tint(Argb pixel, Argb colour) {
                   gfx::blue_of(pixel) * gfx::blue_of(colour) / 255);
 }
 
-// Draws the label with its text cell ending at column `right`, composited as over an opaque
-// ground: the tinted chosen button still has alpha 254 here, and the mask sets every alpha
-// afterwards, so only the colours may change. The label is placed by its width at the font's
-// normal size, but its supersampled glyphs are laid out at 16 times that size, where hinted
-// advances can add up to a pixel or two more; it is cut at `right` so that it never reaches
-// past its end.
+// Draws the label with its plain width ending at column `right`, composited as over an
+// opaque ground: the tinted chosen button still has alpha 254 here, and the mask sets every
+// alpha afterwards, so only the colours may change. The label is drawn whole: the ink that
+// its antialiased letters spread past `right` belongs to the last letter, and only the
+// picture's own edges cut it.
 void draw_label_ending_at(Bitmap32& picture, int right, int top, std::string_view label,
                           Argb colour) {
-  const int width = std::min(right, picture.width());
-  if (label.empty() || width <= 0 || picture.empty()) return;
-  Bitmap32 ground(width, picture.height());
+  if (label.empty() || picture.empty()) return;
+  Bitmap32 ground(picture.width(), picture.height());
   ground.set_font(picture.font());
   for (int y = 0; y < picture.height(); ++y) {
     const auto from = picture.row(y);
     const auto to = ground.row(y);
-    for (int x = 0; x < width; ++x) to[x] = gfx::with_alpha(from[x], 255);
+    for (int x = 0; x < picture.width(); ++x) to[x] = gfx::with_alpha(from[x], 255);
   }
   ground.draw_text_antialiased(right - picture.text_width(label), top, label, colour);
   for (int y = 0; y < picture.height(); ++y) {
     const auto from = ground.row(y);
     const auto to = picture.row(y);
-    for (int x = 0; x < width; ++x) to[x] = gfx::with_alpha(from[x], gfx::alpha_of(to[x]));
+    for (int x = 0; x < picture.width(); ++x)
+      to[x] = gfx::with_alpha(from[x], gfx::alpha_of(to[x]));
   }
 }
 
