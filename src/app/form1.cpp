@@ -4,6 +4,7 @@
 
 #include "gfx/fonts.hpp"
 #include "gfx/picture_files.hpp"
+#include "gfx/scale.hpp"
 #include "nav/category_bar.hpp"
 #include "nav/category_pictures.hpp"
 #include "nav/program_list.hpp"
@@ -61,16 +62,22 @@ std::vector<std::uint32_t> pixels_of(const gfx::Bitmap32& picture) {
 }  // namespace
 
 TForm1::TForm1(Platform& platform, std::string root)
-    : cd_root(std::move(root)), platform_(platform), disc_(cd_root) {
+    : cd_root(std::move(root)),
+      platform_(platform),
+      scale_(platform.scale_factor()),
+      disc_(cd_root) {
   for (const DesignControl& d : kDesign) {
     controls_[static_cast<std::size_t>(d.control)] = {d.bounds, d.visibility};
   }
   for (const DesignControl& d : kDesign) platform_.place_control(d.control, d.bounds, d.visibility);
-  system_ = nav::make_system_pictures();
+  system_ = nav::make_system_pictures(scale_);
+  category_pictures_.set_scale(scale_);
 
   platform_.set_server_root(cd_root);
   place_search_strip();
-  platform_.set_search_button_face(pixels_of(nav::search_button_face(system_, kStripGrey)));
+  // The search button is no paint box: its face stays at its logical size.
+  platform_.set_search_button_face(
+      pixels_of(nav::search_button_face(nav::make_system_pictures(), kStripGrey)));
   place_bottom_strip();
   categories_.clear();
   load_skins();
@@ -82,8 +89,8 @@ TForm1::TForm1(Platform& platform, std::string root)
   const pages::StartColumns columns = pages::build_start_columns(categories_);
   load_licences();
   pages::fill_start_template(HTML, disc_, columns);
-  menukategorii_buffer_.resize(bounds_of(Control::menukategorii).width,
-                               bounds_of(Control::menukategorii).height);
+  menukategorii_buffer_.resize(scale_(bounds_of(Control::menukategorii).width),
+                               scale_(bounds_of(Control::menukategorii).height));
   menukategorii_buffer_.clear(gfx::kBlack);
   draw_logo();
   platform_.set_window_colour(gfx::kWhite);
@@ -144,14 +151,14 @@ void TForm1::register_font() {
 void TForm1::prepare_paint_boxes() {
   const Bounds list = bounds_of(Control::menupanel);
   menupanel_buffer_.set_font(nav::list_font());
-  menupanel_buffer_.resize(list.width, list.height);
+  menupanel_buffer_.resize(scale_(list.width), scale_(list.height));
   menupanel_buffer_.clear(gfx::kWhite);
 
   set_bounds(Control::tytulowypanel,
              {list.width, bounds_of(Control::menukategorii).bottom(),
               bounds_of(Control::tytulowypanel).width, bounds_of(Control::tytulowypanel).height});
   const Bounds title = bounds_of(Control::tytulowypanel);
-  tytulowypanel_buffer_.resize(title.width, title.height);
+  tytulowypanel_buffer_.resize(scale_(title.width), scale_(title.height));
   tytulowypanel_buffer_.set_draw_mode(gfx::DrawMode::Blend);
   tytulowypanel_buffer_.clear(gfx::kWhite);
   tytulowypanel_buffer_.set_font({kFontFamily, 16, gfx::FontStyle::Regular});
@@ -166,9 +173,9 @@ void TForm1::load_licences() {
 
 void TForm1::draw_logo() {
   const std::string file = "cdmenu\\logo.bmp";
-  logos_buffer_ = gfx::load_picture(disc_.resolve(file), file);
-  logos_buffer_.set_font({kFontFamily, 20, gfx::FontStyle::Regular});
-  logos_buffer_.draw_text_antialiased(202, 7, issue_label, gfx::kWhite);
+  logos_buffer_ = gfx::scale_smoothly(gfx::load_picture(disc_.resolve(file), file), scale_);
+  logos_buffer_.set_font(scale_(gfx::Font{kFontFamily, 20, gfx::FontStyle::Regular}));
+  logos_buffer_.draw_text_antialiased(scale_(202), scale_(7), issue_label, gfx::kWhite);
   platform_.refresh_paint_box(Control::logos);
 }
 
@@ -295,13 +302,32 @@ gfx::Bitmap32& TForm1::buffer_of(Control control) {
   }
 }
 
-// A paint box's buffer always has the control's size.
+// A paint box's buffer always has the control's size at the screen's scale.
 void TForm1::fit_buffer(Control paint_box) {
   gfx::Bitmap32& buffer = buffer_of(paint_box);
   const Bounds& b = bounds_of(paint_box);
-  if (buffer.width() == b.width && buffer.height() == b.height) return;
-  buffer.resize(b.width, b.height);
+  const int width = scale_(b.width);
+  const int height = scale_(b.height);
+  if (buffer.width() == width && buffer.height() == height) return;
+  buffer.resize(width, height);
   buffer.clear(gfx::kWhite);
+}
+
+void TForm1::FormScaleChange() {
+  const gfx::Scale scale(platform_.scale_factor());
+  if (scale == scale_) return;
+  scale_ = scale;
+  system_ = nav::make_system_pictures(scale_);
+  category_pictures_.set_scale(scale_);
+  list_image_shows_.reset();
+  draw_logo();
+  // Every paint box is fitted to the new scale and drawn again; nothing else changes.
+  for (Control box : {Control::menukategorii, Control::menupanel, Control::tytulowypanel}) {
+    fit_buffer(box);
+  }
+  paint_category_bar();
+  compose_program_panel();
+  paint_title_panel();
 }
 
 }  // namespace cdmenu::app

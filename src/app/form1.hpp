@@ -15,6 +15,7 @@
 #include "app/platform.hpp"
 #include "catalogue/catalogue.hpp"
 #include "gfx/bitmap32.hpp"
+#include "gfx/scale.hpp"
 #include "nav/category_pictures.hpp"
 #include "nav/program_list.hpp"
 #include "nav/title_panel.hpp"
@@ -63,6 +64,9 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
 
   // ---- events ---------------------------------------------------------------------------------
   void FormResize();
+  // The screen's scale factor may have changed (the window moved to another screen): the
+  // panels are drawn again at the new one.
+  void FormScaleChange();
   void FormClose();
   void FormMouseMove();
   void logosMouseMove();
@@ -109,8 +113,11 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
   ReloadOutcome reload(int page_position);
 
   // ---- what the front end and the tests read --------------------------------------------------
-  // The buffer of a paint box: logos, menukategorii, menupanel or tytulowypanel.
+  // The buffer of a paint box: logos, menukategorii, menupanel or tytulowypanel, drawn at the
+  // screen's scale (its size is the control's times the scale factor).
   const gfx::Bitmap32& paint_box(Control control) const;
+  // The scale the paint boxes are drawn at: the screen's, as the platform gave it last.
+  gfx::Scale scale() const { return scale_; }
   const ControlState& control_state(Control control) const;
   std::uint32_t label_colour(Control label) const;
   int list_scroll_position() const { return scroll_.position; }
@@ -261,6 +268,8 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
   void show_program_again(int list_position, ProgramPage page);
 
   Platform& platform_;
+  // The screen's scale factor: the paint boxes draw at it, the layout stays logical.
+  gfx::Scale scale_;
   platform::DiscFs disc_;
   pages::TemplateHolder HTML;
   nav::SystemPictures system_;

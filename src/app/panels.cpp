@@ -37,7 +37,7 @@ void TForm1::paint_category_bar() {
     return std::shared_ptr<const gfx::Bitmap32>(std::move(set), &picture);
   };
   nav::paint_category_bar(menukategorii_buffer_, logos_buffer_, kLogoWidth, kLogoHeight,
-                          {categories_, buttons, hover_category, current_category});
+                          {categories_, buttons, hover_category, current_category}, scale_);
   platform_.refresh_paint_box(Control::menukategorii);
 }
 
@@ -81,9 +81,9 @@ void TForm1::render_program_list() {
   catalogue::kategoria& category = categories_[static_cast<std::size_t>(current_category)];
   nav::update_program_list(list_image, category,
                            {current_category, {current_element, hover_element, row_unit_}},
-                           list_image_shows_);
+                           list_image_shows_, scale_);
   nav::ScrollBar bar{scroll_.max, scroll_.position, bounds_of(Control::skrollisty).height, false};
-  nav::fit_scroll_bar(bar, list_image.height());
+  nav::fit_scroll_bar(bar, category.list_height);
   scroll_.max = bar.max;
   scroll_.position = bar.position;
   platform_.set_scroll_bar(scroll_.max, scroll_.position);
@@ -96,7 +96,8 @@ void TForm1::compose_program_panel() {
   render_program_list();
   fit_buffer(Control::menupanel);
   nav::compose_list_panel(menupanel_buffer_, *current_title_button(), dprzycisk.height(),
-                          list_image, scroll_.position, bounds_of(Control::skrollisty).height);
+                          list_image, scroll_.position, bounds_of(Control::skrollisty).height,
+                          scale_);
   platform_.refresh_paint_box(Control::menupanel);
 }
 
@@ -137,7 +138,8 @@ void TForm1::paint_title_panel() {
   const catalogue::kategoria& category = categories_[c];
   nav::paint_title_panel(tytulowypanel_buffer_, *current_title_button(), system_,
                          {category.elements[static_cast<std::size_t>(current_element)].nazwa,
-                          current_element, static_cast<std::int32_t>(category.elements.size())});
+                          current_element, static_cast<std::int32_t>(category.elements.size())},
+                         scale_);
   platform_.refresh_paint_box(Control::tytulowypanel);
 }
 

@@ -43,6 +43,9 @@ class Platform {
 
   // ---- the window and its controls ------------------------------------------------------------
   virtual ClientSize client_size() const = 0;
+  // Device pixels per logical pixel of the screen the window is on, a whole number: 1 on most
+  // screens, 2 on high-density ones. Sizes and positions stay logical.
+  virtual int scale_factor() const = 0;
   virtual void set_caption(const std::string& caption) = 0;
   virtual void set_window_colour(std::uint32_t argb) = 0;
   // A control's place (in its parent's coordinates) and whether it shows.

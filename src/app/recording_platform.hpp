@@ -51,6 +51,7 @@ class RecordingPlatform : public Platform {
 
   // What the person does or has.
   ClientSize size;
+  int scale = 1;
   std::string typed_search_text;
   int selected_licence = 0;
   std::string typed_licence_text;
@@ -76,6 +77,7 @@ class RecordingPlatform : public Platform {
 
   // ---- Platform ------------------------------------------------------------------------------
   ClientSize client_size() const override { return size; }
+  int scale_factor() const override { return scale; }
   void set_caption(const std::string& caption) override;
   void set_window_colour(std::uint32_t) override {}
   void place_control(Control, const Bounds&, Visibility) override {}

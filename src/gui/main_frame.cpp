@@ -196,6 +196,11 @@ void MainFrame::create_controls() {
 
 void MainFrame::bind_events() {
   Bind(wxEVT_SIZE, &MainFrame::on_size, this);
+  // The window moved to a screen of another scale: the paint boxes are drawn at the new one.
+  Bind(wxEVT_DPI_CHANGED, [this](wxDPIChangedEvent& e) {
+    e.Skip();
+    handle([](app::TForm1& f) { f.FormScaleChange(); });
+  });
   Bind(wxEVT_CLOSE_WINDOW, &MainFrame::on_close, this);
 
   // Presses: any button, a double click counting as a second press (as VCL's OnMouseDown).

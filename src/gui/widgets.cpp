@@ -12,8 +12,7 @@ wxColour colour_of_rgb(std::uint32_t rgb) {
                   static_cast<unsigned char>(rgb & 0xFF));
 }
 
-wxBitmap bitmap_of(const std::uint32_t* pixels, int width, int height, std::size_t stride) {
-  if (width <= 0 || height <= 0) return wxBitmap();
+wxImage image_of(const std::uint32_t* pixels, int width, int height, std::size_t stride) {
   wxImage image(width, height, false);
   unsigned char* out = image.GetData();
   for (int y = 0; y < height; ++y) {
@@ -25,7 +24,12 @@ wxBitmap bitmap_of(const std::uint32_t* pixels, int width, int height, std::size
       *out++ = static_cast<unsigned char>(p & 0xFF);
     }
   }
-  return wxBitmap(image, 24);
+  return image;
+}
+
+wxBitmap bitmap_of(const std::uint32_t* pixels, int width, int height, std::size_t stride) {
+  if (width <= 0 || height <= 0) return wxBitmap();
+  return wxBitmap(image_of(pixels, width, height, stride), 24);
 }
 
 // ---- PaintBoxControl
@@ -45,18 +49,23 @@ void PaintBoxControl::invalidate() {
 void PaintBoxControl::on_paint(wxPaintEvent&) {
   wxPaintDC dc(this);
   if (dirty_ && source_) {
-    const gfx::Bitmap32* buffer = source_();
+    const PaintBoxPicture picture = source_();
+    const gfx::Bitmap32* buffer = picture.pixels;
     if (buffer != nullptr && !buffer->empty()) {
-      bitmap_ = bitmap_of(buffer->pixels().data(), buffer->width(), buffer->height(),
-                          static_cast<std::size_t>(buffer->width()));
+      const wxImage image = image_of(buffer->pixels().data(), buffer->width(), buffer->height(),
+                                     static_cast<std::size_t>(buffer->width()));
+      // A bitmap of the buffer's scale is drawn at its logical size: GTK puts each of its
+      // pixels on one device pixel, and scales nothing again.
+      bitmap_ = wxBitmap(image, 24, std::max(1, picture.scale));
     } else {
       bitmap_ = wxBitmap();
     }
     dirty_ = false;
   }
   const wxSize size = GetClientSize();
-  const int bw = bitmap_.IsOk() ? bitmap_.GetWidth() : 0;
-  const int bh = bitmap_.IsOk() ? bitmap_.GetHeight() : 0;
+  // The bitmap's size in logical pixels.
+  const int bw = bitmap_.IsOk() ? static_cast<int>(bitmap_.GetLogicalWidth()) : 0;
+  const int bh = bitmap_.IsOk() ? static_cast<int>(bitmap_.GetLogicalHeight()) : 0;
   dc.SetPen(*wxTRANSPARENT_PEN);
   dc.SetBrush(*wxWHITE_BRUSH);
   if (bw < size.x) dc.DrawRectangle(bw, 0, size.x - bw, size.y);

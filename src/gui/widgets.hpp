@@ -5,6 +5,7 @@
 // search button.
 
 #include <wx/bitmap.h>
+#include <wx/image.h>
 #include <wx/window.h>
 
 #include <cstdint>
@@ -17,24 +18,34 @@ namespace cdmenu::gui {
 
 // The wx colour of 0xRRGGBB (the alpha byte, if any, is ignored).
 wxColour colour_of_rgb(std::uint32_t rgb);
-// A picture of A, R, G, B pixels, row by row, as a wxBitmap of the same size, one to one
-// (alpha ignored: the paint boxes show their buffers' colours).
+// A picture of A, R, G, B pixels, row by row, as a wxImage (or a wxBitmap of scale 1) of the
+// same size, one to one (alpha ignored: the paint boxes show their buffers' colours). The
+// picture is not empty.
+wxImage image_of(const std::uint32_t* pixels, int width, int height, std::size_t stride);
 wxBitmap bitmap_of(const std::uint32_t* pixels, int width, int height, std::size_t stride);
 
-// A paint box: shows its buffer at (0, 0) exactly, no scaling or smoothing; a buffer smaller
-// than the control leaves white around it, a larger one is cut at the control's edges.
+// A paint box's pixels: a buffer drawn at a screen scale (device pixels per logical pixel).
+struct PaintBoxPicture {
+  const gfx::Bitmap32* pixels = nullptr;
+  int scale = 1;
+};
+
+// A paint box: shows its buffer at (0, 0) exactly, one buffer pixel to one device pixel, no
+// scaling or smoothing (a buffer drawn at scale s covers 1/s of its size in logical pixels); a
+// buffer smaller than the control leaves white around it, a larger one is cut at the
+// control's edges.
 class PaintBoxControl : public wxWindow {
  public:
   PaintBoxControl(wxWindow* parent, const wxPoint& pos, const wxSize& size);
   // Where the pixels come from (asked at the next paint after invalidate()).
-  void set_source(std::function<const gfx::Bitmap32*()> source) { source_ = std::move(source); }
+  void set_source(std::function<PaintBoxPicture()> source) { source_ = std::move(source); }
   // The buffer has changed: convert it again and redraw.
   void invalidate();
 
  private:
   void on_paint(wxPaintEvent& event);
 
-  std::function<const gfx::Bitmap32*()> source_;
+  std::function<PaintBoxPicture()> source_;
   wxBitmap bitmap_;
   bool dirty_ = true;
 };

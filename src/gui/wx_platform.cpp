@@ -4,6 +4,8 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
+#include <cmath>
+
 #include "app/event_boundary.hpp"
 #include "gui/boxes.hpp"
 #include "gui/main_frame.hpp"
@@ -73,6 +75,11 @@ app::ClientSize WxPlatform::client_size() const {
   return {std::max(size.x, least.x), std::max(size.y, least.y)};
 }
 
+int WxPlatform::scale_factor() const {
+  // GTK 3 scales by whole factors.
+  return std::max(1, static_cast<int>(std::lround(frame_.GetContentScaleFactor())));
+}
+
 void WxPlatform::set_caption(const std::string& caption) {
   Trace::instance().write("caption", {{"text", caption}});
   caption_ = caption;
@@ -114,9 +121,10 @@ void WxPlatform::place_control(Control control, const app::Bounds& b, app::Visib
 void WxPlatform::refresh_paint_box(Control paint_box) {
   if (PaintBoxControl* box = frame_.paint_box(paint_box)) {
     if (Trace::instance().on()) Trace::instance().write("paint", {{"control", name_of(paint_box)}});
-    box->set_source([this, paint_box]() -> const gfx::Bitmap32* {
+    box->set_source([this, paint_box]() -> PaintBoxPicture {
       app::TForm1* form = frame_.form();
-      return form != nullptr ? &form->paint_box(paint_box) : nullptr;
+      if (form == nullptr) return {};
+      return {&form->paint_box(paint_box), form->scale().factor()};
     });
     box->invalidate();
   }

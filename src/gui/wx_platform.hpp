@@ -20,6 +20,7 @@ class WxPlatform : public app::Platform {
   ~WxPlatform() override;
 
   app::ClientSize client_size() const override;
+  int scale_factor() const override;
   void set_caption(const std::string& caption) override;
   // A note the caption carries after the window's own caption (the preview's findings).
   void set_caption_note(const std::string& note);

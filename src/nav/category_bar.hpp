@@ -10,6 +10,7 @@
 
 #include "catalogue/catalogue.hpp"
 #include "gfx/bitmap32.hpp"
+#include "gfx/scale.hpp"
 
 namespace cdmenu::nav {
 
@@ -38,9 +39,10 @@ struct BarState {
 
 // Redraws the whole bar into its buffer. Buttons that would begin past the bar's right edge
 // draw nothing and are not asked for. Its left part continues the logo strip's bottom
-// row downwards (the strip is logo_width x logo_height of `logo`).
+// row downwards (the strip is logo_width x logo_height logical pixels of `logo`). The bar, the
+// logo and the button pictures are at the screen's scale; the geometry is logical times it.
 void paint_category_bar(gfx::Bitmap32& bar, const gfx::Bitmap32& logo, int logo_width,
-                        int logo_height, const BarState& state);
+                        int logo_height, const BarState& state, gfx::Scale scale = gfx::Scale());
 
 // The category whose button answers for pointer x, or -1.
 std::int32_t category_at(const std::vector<catalogue::kategoria>& categories, int x);

@@ -19,9 +19,10 @@ constexpr int kTitleLabelTop = 7;
 constexpr int kGreyWeight = 180;
 constexpr Argb kTranslucentWhite = gfx::argb(120, 255, 255, 255);
 
-Bitmap32 new_picture(const Bitmap32& like, int points, gfx::FontStyle style) {
+// A black picture the size of `like`, its font the label's at the device size.
+Bitmap32 new_picture(const Bitmap32& like, int points, gfx::FontStyle style, gfx::Scale s) {
   Bitmap32 picture(like.width(), like.height(), gfx::kBlack);
-  picture.set_font({std::string(kLabelFamily), points, style});
+  picture.set_font(s(gfx::Font{std::string(kLabelFamily), points, style}));
   picture.set_draw_mode(gfx::DrawMode::Blend);
   return picture;
 }
@@ -37,40 +38,39 @@ Argb tint(Argb pixel, Argb colour) {
                   gfx::blue_of(pixel) * gfx::blue_of(colour) / 255);
 }
 
-// Draws the label with its text cell ending at column `right`, composited as over an opaque
-// ground: the tinted chosen button still has alpha 254 here, and the mask sets every alpha
-// afterwards, so only the colours may change. The label is placed by its width at the font's
-// normal size, but its supersampled glyphs are laid out at 16 times that size, where hinted
-// advances can add up to a pixel or two more; it is cut at `right` so that it never reaches
-// past its end.
+// Draws the label with its plain width ending at column `right`, composited as over an
+// opaque ground: the tinted chosen button still has alpha 254 here, and the mask sets every
+// alpha afterwards, so only the colours may change. The label is drawn whole: the ink that
+// its antialiased letters spread past `right` belongs to the last letter, and only the
+// picture's own edges cut it.
 void draw_label_ending_at(Bitmap32& picture, int right, int top, std::string_view label,
                           Argb colour) {
-  const int width = std::min(right, picture.width());
-  if (label.empty() || width <= 0 || picture.empty()) return;
-  Bitmap32 ground(width, picture.height());
+  if (label.empty() || picture.empty()) return;
+  Bitmap32 ground(picture.width(), picture.height());
   ground.set_font(picture.font());
   for (int y = 0; y < picture.height(); ++y) {
     const auto from = picture.row(y);
     const auto to = ground.row(y);
-    for (int x = 0; x < width; ++x) to[x] = gfx::with_alpha(from[x], 255);
+    for (int x = 0; x < picture.width(); ++x) to[x] = gfx::with_alpha(from[x], 255);
   }
   ground.draw_text_antialiased(right - picture.text_width(label), top, label, colour);
   for (int y = 0; y < picture.height(); ++y) {
     const auto from = ground.row(y);
     const auto to = picture.row(y);
-    for (int x = 0; x < width; ++x) to[x] = gfx::with_alpha(from[x], gfx::alpha_of(to[x]));
+    for (int x = 0; x < picture.width(); ++x)
+      to[x] = gfx::with_alpha(from[x], gfx::alpha_of(to[x]));
   }
 }
 
 }  // namespace
 
 void compose_category_pictures(const Skins& skins, std::uint32_t kolor, std::string_view label,
-                               std::vector<Bitmap32>& przyciski,
-                               std::vector<Bitmap32>& dprzyciski) {
+                               std::vector<Bitmap32>& przyciski, std::vector<Bitmap32>& dprzyciski,
+                               gfx::Scale s) {
   const std::string capitals = text::upper(label);
 
-  Bitmap32 chosen = new_picture(skins.przycisk, 12, gfx::FontStyle::Bold);
-  Bitmap32 normal = new_picture(skins.przycisk, 12, gfx::FontStyle::Bold);
+  Bitmap32 chosen = new_picture(skins.przycisk, 12, gfx::FontStyle::Bold, s);
+  Bitmap32 normal = new_picture(skins.przycisk, 12, gfx::FontStyle::Bold, s);
   for (int y = 0; y < chosen.height(); ++y) {
     for (int x = 0; x < chosen.width(); ++x) {
       chosen.set_pixel(x, y, gfx::modulate(kolor, skins.przycisk.pixel(x, y)));
@@ -80,18 +80,18 @@ void compose_category_pictures(const Skins& skins, std::uint32_t kolor, std::str
           x, y, gfx::intensity(grey) == 0 ? gfx::kBlack : gfx::combine(grey, kolor, kGreyWeight));
     }
   }
-  draw_label_ending_at(normal, kBarLabelRight, kBarLabelTop, capitals, kTranslucentWhite);
-  draw_label_ending_at(chosen, kBarLabelRight, kBarLabelTop, capitals, gfx::kWhite);
+  draw_label_ending_at(normal, s(kBarLabelRight), s(kBarLabelTop), capitals, kTranslucentWhite);
+  draw_label_ending_at(chosen, s(kBarLabelRight), s(kBarLabelTop), capitals, gfx::kWhite);
   // The mask is applied after the label, so it cuts the label too.
   chosen.set_alpha_from_mask(skins.przycisk_alfa);
   normal.set_alpha_from_mask(skins.przycisk_alfa);
 
-  Bitmap32 title = new_picture(skins.dprzycisk, 14, gfx::FontStyle::Regular);
+  Bitmap32 title = new_picture(skins.dprzycisk, 14, gfx::FontStyle::Regular, s);
   for (int y = 0; y < title.height(); ++y) {
     for (int x = 0; x < title.width(); ++x)
       title.set_pixel(x, y, tint(skins.dprzycisk.pixel(x, y), kolor));
   }
-  draw_label_ending_at(title, kTitleLabelRight, kTitleLabelTop, capitals, gfx::kWhite);
+  draw_label_ending_at(title, s(kTitleLabelRight), s(kTitleLabelTop), capitals, gfx::kWhite);
   title.set_alpha_from_mask(skins.dprzycisk_alfa);
 
   przyciski.push_back(std::move(chosen));
@@ -114,7 +114,7 @@ std::shared_ptr<const CategoryPictureSet> CategoryPictures::at(std::size_t i) {
   }
   std::vector<Bitmap32> bar;
   std::vector<Bitmap32> title;
-  compose_category_pictures(skins_, recipe.kolor, recipe.label, bar, title);
+  compose_category_pictures(skins_at_scale(), recipe.kolor, recipe.label, bar, title, scale_);
   auto made = std::make_shared<CategoryPictureSet>(
       CategoryPictureSet{std::move(bar[0]), std::move(bar[1]), std::move(title[0])});
   ++made_count_;
@@ -131,6 +131,20 @@ std::shared_ptr<const CategoryPictureSet> CategoryPictures::at(std::size_t i) {
     kept_.pop_back();
   }
   return made;
+}
+
+Skins CategoryPictures::skins_at_scale() {
+  if (scale_.factor() == 1) return skins_;
+  if (!scaled_skins_) {
+    scaled_skins_ = std::make_unique<ScaledSkins>(
+        ScaledSkins{gfx::scale_smoothly(skins_.przycisk, scale_),
+                    gfx::scale_smoothly(skins_.przycisk_szary, scale_),
+                    gfx::scale_smoothly(skins_.przycisk_alfa, scale_),
+                    gfx::scale_smoothly(skins_.dprzycisk, scale_),
+                    gfx::scale_smoothly(skins_.dprzycisk_alfa, scale_)});
+  }
+  const ScaledSkins& k = *scaled_skins_;
+  return {k.przycisk, k.przycisk_szary, k.przycisk_alfa, k.dprzycisk, k.dprzycisk_alfa};
 }
 
 }  // namespace cdmenu::nav

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/bitmap32.hpp"
+#include "gfx/scale.hpp"
 
 namespace cdmenu::nav {
 
@@ -37,10 +38,13 @@ inline constexpr std::string_view kLabelFamily = "MyriadPro-BoldCond";
 
 // Appends the chosen and the normal bar button to `przyciski` and the title button to
 // `dprzyciski`, all drawn with their own alpha. `label` is the name as it stood when the
-// colour was read; it is drawn in capitals.
+// colour was read; it is drawn in capitals. At a screen scale s the skins given are already s
+// times their size, and the label is drawn in its font at s times its points, its plain width
+// ending at s times its column.
 void compose_category_pictures(const Skins& skins, std::uint32_t kolor, std::string_view label,
                                std::vector<gfx::Bitmap32>& przyciski,
-                               std::vector<gfx::Bitmap32>& dprzyciski);
+                               std::vector<gfx::Bitmap32>& dprzyciski,
+                               gfx::Scale scale = gfx::Scale());
 
 // The three pictures of one category.
 struct CategoryPictureSet {
@@ -61,7 +65,7 @@ class CategoryPictures {
   // more than the bar shows at once on a common screen.
   static constexpr std::size_t kKeptBytes = 32u * 1024 * 1024;
 
-  // The skins must outlive this and stay unchanged.
+  // The skins must outlive this and stay unchanged (until forget_made()).
   explicit CategoryPictures(const Skins& skins) : skins_(skins) {}
 
   // A catalogue load begins: no categories.
@@ -70,7 +74,16 @@ class CategoryPictures {
   void forget_made() {
     kept_.clear();
     kept_bytes_ = 0;
+    scaled_skins_.reset();
   }
+  // The screen's scale the pictures are made for: the skins scaled smoothly to it, the labels
+  // drawn at the device size. A new scale drops every kept set.
+  void set_scale(gfx::Scale scale) {
+    if (scale == scale_) return;
+    scale_ = scale;
+    forget_made();
+  }
+  gfx::Scale scale() const { return scale_; }
   // The next category, with its colour and its label as it stood when the colour was read.
   void add(std::uint32_t kolor, std::string_view label);
   std::size_t size() const { return recipes_.size(); }
@@ -94,7 +107,19 @@ class CategoryPictures {
     std::size_t bytes;
   };
 
+  // The skins at the scale, made when first needed (the skins themselves at scale 1).
+  struct ScaledSkins {
+    gfx::Bitmap32 przycisk;
+    gfx::Bitmap32 przycisk_szary;
+    gfx::Bitmap32 przycisk_alfa;
+    gfx::Bitmap32 dprzycisk;
+    gfx::Bitmap32 dprzycisk_alfa;
+  };
+  Skins skins_at_scale();
+
   Skins skins_;
+  gfx::Scale scale_;
+  std::unique_ptr<ScaledSkins> scaled_skins_;
   std::vector<Recipe> recipes_;
   std::list<Kept> kept_;  // the most recently drawn first
   std::size_t kept_bytes_ = 0;

@@ -22,19 +22,21 @@ constexpr int kGroundBottomMargin = 3;
 constexpr std::size_t kShortestFirstLine = 20;
 
 void draw_name(gfx::Bitmap32& image, const catalogue::element& program, int y, int h,
-               const ListState& state, Argb colour) {
+               const ListState& state, gfx::Scale s, Argb colour) {
   if (h > state.row_unit) {
-    const SplitName split = split_name(program.nazwa, image.width() - kNameMargin);
-    image.draw_text(kTextLeft, y + kTextTop, split.first, colour);
-    image.draw_text(kTextLeft, y + state.row_unit + kTextTop, split.rest, colour);
+    // Split by the logical layout, whatever the scale.
+    const SplitName split = split_name(program.nazwa, image.width() / s.factor() - kNameMargin);
+    image.draw_text(s(kTextLeft), s(y + kTextTop), split.first, colour);
+    image.draw_text(s(kTextLeft), s(y + state.row_unit + kTextTop), split.rest, colour);
   } else {
-    image.draw_text(kTextLeft, y + kTextTop, program.nazwa, colour);
+    image.draw_text(s(kTextLeft), s(y + kTextTop), program.nazwa, colour);
   }
 }
 
 // Draws program `index` as a whole rendering does: its fill or its separator, then its name.
+// y is the row's logical top.
 void draw_row(gfx::Bitmap32& image, const catalogue::kategoria& category, std::size_t index, int y,
-              const ListState& state) {
+              const ListState& state, gfx::Scale s) {
   const catalogue::element& program = category.elements[index];
   const int h = program.row_height;
   const int right = image.width();
@@ -42,19 +44,19 @@ void draw_row(gfx::Bitmap32& image, const catalogue::kategoria& category, std::s
   Argb colour = gfx::kBlack;
   gfx::FontStyle style = gfx::FontStyle::Regular;
   if (i == state.current_element) {
-    image.fill_rect(kRowLeft, y, right, y + h, gfx::kWhite);
+    image.fill_rect(s(kRowLeft), s(y), right, s(y + h), gfx::kWhite);
     style = gfx::FontStyle::Bold;
     colour = category.kolor;
   } else if (i == state.hover_element) {
-    image.fill_rect(kRowLeft, y, right, y + h, category.kolor);
+    image.fill_rect(s(kRowLeft), s(y), right, s(y + h), category.kolor);
     colour = gfx::kWhite;
   } else {
     // On the next row's first line; the next row's fill covers it when that row is chosen
     // or hovered.
-    image.hline(kSeparatorLeft, right - 1, y + h, kSeparator);
+    image.fill_rect(s(kSeparatorLeft), s(y + h), right, s(y + h + 1), kSeparator);
   }
-  image.font() = list_font(style);
-  draw_name(image, program, y, h, state, colour);
+  image.font() = s(list_font(style));
+  draw_name(image, program, y, h, state, s, colour);
   image.font() = list_font(gfx::FontStyle::Regular);
 }
 
@@ -64,21 +66,22 @@ int reach_beyond_row(const ListState& state) {
   return 2 * std::max(state.row_unit, 1);
 }
 
-// Draws the band of rows top <= y < bottom again: emptied, then every row that can reach into
-// it drawn in list order into a picture of the band alone, whose edges clip as the list
-// image's rows would, and copied in.
+// Draws the band of logical rows top <= y < bottom again: emptied, then every row that can
+// reach into it drawn in list order into a picture of the band alone, whose edges clip as the
+// list image's rows would, and copied in.
 void redraw_band(gfx::Bitmap32& list_image, const catalogue::kategoria& category,
-                 const std::vector<int>& row_tops, int top, int bottom, const ListState& state) {
-  gfx::Bitmap32 band(list_image.width(), bottom - top);
+                 const std::vector<int>& row_tops, int top, int bottom, const ListState& state,
+                 gfx::Scale s) {
+  gfx::Bitmap32 band(list_image.width(), s(bottom - top));
   const int reach = reach_beyond_row(state);
   for (std::size_t j = 0; j < category.elements.size(); ++j) {
     const int y = row_tops[j];
     if (y - reach >= bottom) break;
     if (y + category.elements[j].row_height + reach <= top) continue;
-    draw_row(band, category, j, y - top, state);
+    draw_row(band, category, j, y - top, state, s);
   }
-  for (int y = top; y < bottom; ++y) {
-    const auto from = band.row(y - top);
+  for (int y = s(top); y < s(bottom); ++y) {
+    const auto from = band.row(y - s(top));
     std::copy(from.begin(), from.end(), list_image.row(y).begin());
   }
 }
@@ -111,20 +114,20 @@ SplitName split_name(std::string_view name, int limit) {
 }
 
 void render_program_list(gfx::Bitmap32& list_image, const catalogue::kategoria& category,
-                         const ListState& state) {
+                         const ListState& state, gfx::Scale s) {
   // Resizing leaves every pixel transparent black, even at the same size: a second fill of a
   // list image megabytes large would cost as much as all its rows.
-  list_image.resize(kListWidth, category.list_height);
+  list_image.resize(s(kListWidth), s(category.list_height));
   int y = 0;
   for (std::size_t i = 0; i < category.elements.size(); ++i) {
-    draw_row(list_image, category, i, y, state);
+    draw_row(list_image, category, i, y, state, s);
     y += category.elements[i].row_height;
   }
   list_image.font() = list_font(gfx::FontStyle::Regular);
 }
 
 void redraw_program_rows(gfx::Bitmap32& list_image, const catalogue::kategoria& category,
-                         const ListState& state, std::span<const std::int32_t> rows) {
+                         const ListState& state, std::span<const std::int32_t> rows, gfx::Scale s) {
   if (rows.empty()) return;
   std::vector<int> row_tops;
   row_tops.reserve(category.elements.size());
@@ -138,15 +141,18 @@ void redraw_program_rows(gfx::Bitmap32& list_image, const catalogue::kategoria& 
     if (row < 0 || static_cast<std::size_t>(row) >= category.elements.size()) continue;
     const auto r = static_cast<std::size_t>(row);
     const int top = std::max(0, row_tops[r] - reach);
-    const int bottom =
-        std::min(list_image.height(), row_tops[r] + category.elements[r].row_height + reach);
-    if (top < bottom) redraw_band(list_image, category, row_tops, top, bottom, state);
+    const int bottom = std::min(list_image.height() / s.factor(),
+                                row_tops[r] + category.elements[r].row_height + reach);
+    if (top < bottom) redraw_band(list_image, category, row_tops, top, bottom, state, s);
   }
 }
 
 void update_program_list(gfx::Bitmap32& list_image, const catalogue::kategoria& category,
-                         const RenderedList& wanted, std::optional<RenderedList>& shown) {
-  const bool fits = list_image.width() == kListWidth && list_image.height() == category.list_height;
+                         const RenderedList& wanted, std::optional<RenderedList>& shown,
+                         gfx::Scale s) {
+  // A list image of another scale has another size, and is rendered whole.
+  const bool fits =
+      list_image.width() == s(kListWidth) && list_image.height() == s(category.list_height);
   if (shown && fits && same_rows(*shown, wanted)) {
     const ListState& was = shown->state;
     const ListState& now = wanted.state;
@@ -158,9 +164,9 @@ void update_program_list(gfx::Bitmap32& list_image, const catalogue::kategoria& 
     if (was.hover_element != now.hover_element) {
       changed.insert(changed.end(), {was.hover_element, now.hover_element});
     }
-    redraw_program_rows(list_image, category, now, changed);
+    redraw_program_rows(list_image, category, now, changed, s);
   } else {
-    render_program_list(list_image, category, wanted.state);
+    render_program_list(list_image, category, wanted.state, s);
   }
   shown = wanted;
 }
@@ -188,13 +194,16 @@ int list_top(int title_height) {
 }
 
 void compose_list_panel(gfx::Bitmap32& panel, const gfx::Bitmap32& title_button, int title_height,
-                        const gfx::Bitmap32& list_image, int scroll_position, int window_height) {
+                        const gfx::Bitmap32& list_image, int scroll_position, int window_height,
+                        gfx::Scale s) {
   const int top = list_top(title_height);
   panel.clear(gfx::kWhite);
-  panel.draw(title_button, kTitleButtonLeft, kTitleButtonTop);
-  panel.fill_rect(kRowLeft, top, panel.width(), panel.height() - kGroundBottomMargin, kGround);
-  const gfx::Rect window{0, scroll_position, list_image.width(), scroll_position + window_height};
-  panel.draw(list_image, gfx::Rect{0, top, list_image.width(), top + window_height}, window);
+  panel.draw(title_button, s(kTitleButtonLeft), s(kTitleButtonTop));
+  panel.fill_rect(s(kRowLeft), s(top), panel.width(), panel.height() - s(kGroundBottomMargin),
+                  kGround);
+  const gfx::Rect window{0, s(scroll_position), list_image.width(),
+                         s(scroll_position + window_height)};
+  panel.draw(list_image, gfx::Rect{0, s(top), list_image.width(), s(top + window_height)}, window);
 }
 
 std::int32_t program_at(const catalogue::kategoria& category, int y, int top, int scroll_position) {

@@ -14,6 +14,7 @@
 #include "catalogue/catalogue.hpp"
 #include "gfx/bitmap32.hpp"
 #include "gfx/fonts.hpp"
+#include "gfx/scale.hpp"
 
 namespace cdmenu::nav {
 
@@ -48,15 +49,18 @@ struct ListState {
 };
 
 // Renders every row of the category into list_image (resized to the list width x the
-// category's list height).
+// category's list height). At a screen scale s the list image is drawn at s times that size,
+// the names in the list's font at s times its points; rows, their lines and the names' line
+// breaks stay where the logical layout has them.
 void render_program_list(gfx::Bitmap32& list_image, const catalogue::kategoria& category,
-                         const ListState& state);
+                         const ListState& state, gfx::Scale scale = gfx::Scale());
 
 // Draws the given rows of a list image rendered for the same category again, as they look in
 // `state`, with exactly the pixels a whole rendering in `state` gives: a row's neighbours are
 // drawn again where they reach into it. Indices outside the category are skipped.
 void redraw_program_rows(gfx::Bitmap32& list_image, const catalogue::kategoria& category,
-                         const ListState& state, std::span<const std::int32_t> rows);
+                         const ListState& state, std::span<const std::int32_t> rows,
+                         gfx::Scale scale = gfx::Scale());
 
 // What a list image shows: the rows of category `category`, drawn in `state`. Whoever changes
 // the model forgets it.
@@ -69,7 +73,8 @@ struct RenderedList {
 // the chosen or the hovered program differs, just the rows whose look changed are drawn
 // again; anything else renders the whole list. `shown` then describes the image.
 void update_program_list(gfx::Bitmap32& list_image, const catalogue::kategoria& category,
-                         const RenderedList& wanted, std::optional<RenderedList>& shown);
+                         const RenderedList& wanted, std::optional<RenderedList>& shown,
+                         gfx::Scale scale = gfx::Scale());
 
 // The scroll bar after a rendering: its maximum grows when the list is taller than the bar
 // (and the position follows it down), and it shows only when the list does not fit.
@@ -86,8 +91,11 @@ void fit_scroll_bar(ScrollBar& bar, int list_height);
 int list_top(int title_height);
 
 // Composes the panel: the title button, the grey ground and the visible window of the list.
+// The panel, the title button and the list image are at the screen's scale; title height,
+// scroll position and window height are logical.
 void compose_list_panel(gfx::Bitmap32& panel, const gfx::Bitmap32& title_button, int title_height,
-                        const gfx::Bitmap32& list_image, int scroll_position, int window_height);
+                        const gfx::Bitmap32& list_image, int scroll_position, int window_height,
+                        gfx::Scale scale = gfx::Scale());
 
 // The program whose row answers for pointer y in the panel, or -1.
 std::int32_t program_at(const catalogue::kategoria& category, int y, int top, int scroll_position);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "gfx/bitmap32.hpp"
+#include "gfx/scale.hpp"
 
 namespace cdmenu::nav {
 
@@ -21,8 +22,12 @@ struct TitleState {
   std::int32_t program_count = 0;
 };
 
+// Paints the panel at the screen's scale: `panel` (its font in logical points), the title button
+// and the system pictures are at the device size; the geometry is logical times the scale and
+// the name is drawn in the panel's font at the device size, centred by its device width.
 void paint_title_panel(gfx::Bitmap32& panel, const gfx::Bitmap32& title_button,
-                       const SystemPictures& system, const TitleState& state);
+                       const SystemPictures& system, const TitleState& state,
+                       gfx::Scale scale = gfx::Scale());
 
 enum class Paging { None, Previous, Next };
 // What a press at (x, y) on a panel `width` wide does.

@@ -176,11 +176,12 @@ class TestDisc {
 };
 
 // The main window started on a disc, as the program starts it: constructed, then resized to
-// its first client size.
+// its first client size; on a screen of the scale factor given.
 class Window {
  public:
-  explicit Window(const TestDisc& disc) : Window(disc.root()) {}
-  explicit Window(const std::string& cd_root) {
+  explicit Window(const TestDisc& disc, int scale = 1) : Window(disc.root(), scale) {}
+  explicit Window(const std::string& cd_root, int scale = 1) {
+    platform.scale = scale;
     form_ = std::make_unique<TForm1>(platform, cd_root);
     platform.size = {792, 569};
     form_->FormResize();

@@ -211,3 +211,62 @@ TEST(ListPanel, DrawnAfterRandomMovesAsAWholeRenderingDrawsIt) {
 
 }  // namespace
 }  // namespace cdmenu::app
+
+namespace cdmenu::app {
+namespace {
+
+// On a screen of scale 2 every paint box is drawn at twice its control's size while the
+// controls, and the places the handlers are given, stay logical: the same pointer position
+// hovers the same program and the same press chooses it. A window whose screen changes to
+// scale 2 draws every paint box again as a window started there does, and back at scale 1 as
+// before.
+TEST(PanelsAtScaleTwo, AreDrawnAtTwiceTheSizeWhileTheHandlersKeepLogicalPlaces) {
+  TestDisc disc;
+  Window at_two(disc, 2);
+  Window at_one(disc);
+  for (Window* window : {&at_two, &at_one}) {
+    window->link("x:element0_0");
+    window->event([](TForm1& f) { f.menupanelMouseMove(20, 85); });
+    ASSERT_EQ((*window)->hover_element, 2);
+    window->event([](TForm1& f) { f.menupanelMouseDown(); });
+    EXPECT_EQ((*window)->current_element, 2);
+  }
+  constexpr Control kPaintBoxes[] = {Control::logos, Control::menukategorii, Control::menupanel,
+                                     Control::tytulowypanel};
+  const std::vector<std::pair<Control, gfx::Bitmap32>> before = [&] {
+    std::vector<std::pair<Control, gfx::Bitmap32>> pictures;
+    for (Control box : kPaintBoxes) pictures.emplace_back(box, at_one->paint_box(box));
+    return pictures;
+  }();
+  for (Control box : kPaintBoxes) {
+    SCOPED_TRACE(control_name(box));
+    EXPECT_EQ(at_two.bounds(box), at_one.bounds(box));
+    const gfx::Bitmap32& twice = at_two->paint_box(box);
+    EXPECT_EQ(twice.width(), 2 * at_one->paint_box(box).width());
+    EXPECT_EQ(twice.height(), 2 * at_one->paint_box(box).height());
+  }
+  EXPECT_EQ(at_two->paint_box(Control::menupanel).width(),
+            2 * at_two.bounds(Control::menupanel).width);
+
+  at_one.platform.scale = 2;
+  const std::vector<Effect> changed = at_one.event([](TForm1& f) { f.FormScaleChange(); });
+  EXPECT_EQ(at_one->scale().factor(), 2);
+  for (Control box : kPaintBoxes) {
+    SCOPED_TRACE(control_name(box));
+    EXPECT_EQ(gfx::first_difference(at_one->paint_box(box), at_two->paint_box(box)), "");
+    EXPECT_NE(std::find(at_one.platform.refreshed_paint_boxes.begin(),
+                        at_one.platform.refreshed_paint_boxes.end(), box),
+              at_one.platform.refreshed_paint_boxes.end());
+  }
+  EXPECT_TRUE(testing::of_kind(changed, Effect::Kind::Page).empty()) << "the page stays as it is";
+
+  at_one.platform.scale = 1;
+  at_one.event([](TForm1& f) { f.FormScaleChange(); });
+  for (const auto& [box, picture] : before) {
+    SCOPED_TRACE(control_name(box));
+    EXPECT_EQ(gfx::first_difference(at_one->paint_box(box), picture), "");
+  }
+}
+
+}  // namespace
+}  // namespace cdmenu::app

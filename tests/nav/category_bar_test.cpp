@@ -192,3 +192,43 @@ TEST(CategoryBar, PointerHitsAButtonFromJustRightOfItsLeftEdgeToItsRightEdge) {
 
 }  // namespace
 }  // namespace cdmenu::nav
+
+namespace cdmenu::nav {
+namespace {
+
+// At scale 2 the bar is the drawing at twice the size: the logo's bottom device row (row 79 of
+// a logo at twice the size) continued down over the first 600 columns, each button picture
+// (made at twice the size) at twice its place, the hover band over twice its columns and rows,
+// and the bottom line two rows high.
+TEST(CategoryBar, AtScaleTwoIsTheDrawingAtTwiceTheSize) {
+  const auto categories = categories_of(3);
+  std::vector<Bitmap32> przyciski;
+  for (int i = 0; i < 3; ++i) {
+    przyciski.push_back(button(10, 8, rgb(200, 0, i), rgb(201, 0, i)));
+    przyciski.push_back(button(10, 8, rgb(0, 200, i), rgb(0, 201, i)));
+  }
+  Bitmap32 logo(640, 90);
+  for (int y = 0; y < logo.height(); ++y) {
+    for (int x = 0; x < logo.width(); ++x) logo.set_pixel(x, y, rgb(x % 256, y, 77));
+  }
+  Bitmap32 bar(2 * kMinimumWidth, 2 * kBarHeight, rgb(1, 2, 3));
+  paint_category_bar(bar, logo, 300, 40, {categories, buttons_of(przyciski), 1, 0}, gfx::Scale(2));
+
+  const auto twice_background = [](int x) {
+    return x < 600 ? rgb(x % 256, 79, 77) : rgb(91, 91, 91);
+  };
+  const auto in_picture = [](int x, int y, int left, int top) {
+    return left <= x && x < left + 10 && top <= y && y < top + 8;
+  };
+  expect_bar(bar, [&](int x, int y) {
+    if (y >= 64) return categories[0].kolor;
+    if (in_picture(x, y, 18, 2)) return x == 18 ? rgb(201, 0, 0) : rgb(200, 0, 0);
+    if (in_picture(x, y, 200, 2)) return x == 200 ? rgb(0, 201, 1) : rgb(0, 200, 1);
+    if (in_picture(x, y, 384, 0)) return x == 384 ? rgb(0, 201, 2) : rgb(0, 200, 2);
+    if (202 <= x && x < 202 + 182 && y >= 56) return darkened(twice_background(x));
+    return twice_background(x);
+  });
+}
+
+}  // namespace
+}  // namespace cdmenu::nav

@@ -236,27 +236,37 @@ Bitmap32 uncut_label(const LabelLook& look, std::string_view capitals, int left,
   return out;
 }
 
+enum class InkPastTheEnd { No, Yes, Either };
+
 struct LabelCase {
   const char* name;      // UTF-8, as the catalogue gives it
   const char* capitals;  // UTF-8, as it must be drawn
   bool wider_than_the_room;
+  // Whether the antialiased ink of the last letter reaches past the column where the label's
+  // plain width ends, in one of the pictures at least.
+  InkPastTheEnd ink_past_the_end;
 };
 
 const LabelCase kLabelCases[] = {
-    {"Grafika", "GRAFIKA", false},
-    {"Użytki ąę", "UŻYTKI ĄĘ", false},
-    {"Programy użytkowe i narzędzia systemowe", "PROGRAMY UŻYTKOWE I NARZĘDZIA SYSTEMOWE", true},
-    {"", "", false},
+    {"Grafika", "GRAFIKA", false, InkPastTheEnd::Either},
+    {"Użytki ąę", "UŻYTKI ĄĘ", false, InkPastTheEnd::Either},
+    // The last "A" of a sample disc's category, whose ink runs past the end.
+    {"Ochrona", "OCHRONA", false, InkPastTheEnd::Yes},
+    {"Programy użytkowe i narzędzia systemowe", "PROGRAMY UŻYTKOWE I NARZĘDZIA SYSTEMOWE", true,
+     InkPastTheEnd::Either},
+    {"", "", false, InkPastTheEnd::No},
 };
 
-// Left of its end each picture shows the label composited over the tinted skin as over an
-// opaque ground (the mask's alpha comes after); from the end on it shows the skin alone.
-// A label wider than its room starts left of the picture and is cut there.
-TEST(CategoryPictures, LabelsInCapitalsEndAtTheirColumnAndTheMaskCutsThem) {
+// Each picture shows the label whole, composited over the tinted skin as over an opaque
+// ground (the mask's alpha comes after): its plain width ends at the label's column, and the
+// ink its antialiased letters spread beyond that column is drawn too. Only the picture's own
+// edges cut it: a label wider than its room starts left of the picture and is cut there.
+TEST(CategoryPictures, LabelsInCapitalsEndAtTheirColumnDrawnWholeAndTheMaskCutsThem) {
   const SkinSet skins = label_skins();
   for (const LabelCase& label : kLabelCases) {
     const Composed composed = skins.compose(kKolor, label.name);
     const std::string capitals = text::from_utf8(label.capitals);
+    bool ink_past_the_end = false;
     for (const LabelLook& look : kLooks) {
       SCOPED_TRACE(std::string(look.picture) + " picture, label \"" + label.name + "\"");
       const Bitmap32& picture = composed.*look.member;
@@ -268,14 +278,18 @@ TEST(CategoryPictures, LabelsInCapitalsEndAtTheirColumnAndTheMaskCutsThem) {
       bool label_seen = false;
       for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
-          const Argb want = x < look.end ? expected.pixel(x, y) : look.ground;
+          const Argb want = expected.pixel(x, y);
           label_seen = label_seen || want != look.ground;
+          ink_past_the_end = ink_past_the_end || (x >= look.end && want != look.ground);
           ASSERT_EQ(rgb_hex(picture.pixel(x, y)), rgb_hex(want)) << "at " << x << ", " << y;
           ASSERT_EQ(gfx::alpha_of(picture.pixel(x, y)), gfx::red_of(mask.pixel(x, y)))
               << "alpha at " << x << ", " << y;
         }
       }
       EXPECT_EQ(label_seen, !capitals.empty());
+    }
+    if (label.ink_past_the_end != InkPastTheEnd::Either) {
+      EXPECT_EQ(ink_past_the_end, label.ink_past_the_end == InkPastTheEnd::Yes) << label.name;
     }
   }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "text/cp1250.hpp"
+#include "twice_the_size.hpp"
 
 namespace cdmenu::nav {
 namespace {
@@ -419,6 +420,79 @@ TEST(ProgramList, ImageOfOtherRowsIsRenderedWhole) {
     Bitmap32 whole = used_list_image();
     render_program_list(whole, *c.after_rows, c.after.state);
     expect_same(kept, whole);
+  }
+}
+
+}  // namespace
+}  // namespace cdmenu::nav
+
+namespace cdmenu::nav {
+namespace {
+
+// ---- at a screen scale of 2 ---------------------------------------------------------------------
+
+const gfx::Font kRegularTwice{"Arial", 18, gfx::FontStyle::Regular};
+const gfx::Font kBoldTwice{"Arial", 18, gfx::FontStyle::Bold};
+
+// At scale 2 the list image is the drawing at twice the size: 380 pixels wide and twice the
+// list's height, each fill and separator over twice its rows and columns, and each name in the
+// list's font at twice its points at twice its place. Names break where the logical layout
+// breaks them (by their widths at the logical size), so rows keep their lines.
+TEST(ProgramList, AtScaleTwoIsTheDrawingAtTwiceTheSize) {
+  const int u = row_unit();
+  const std::string long_name = "Menedżer Autostartu i Usług Systemowych";
+  const auto category = category_with({{"Gimp", u}, {long_name, 2 * u}, {"Jpgqy", u}, {"Ącki", u}});
+  Bitmap32 image = used_list_image();
+  render_program_list(image, category, {1, 2, u}, gfx::Scale(2));
+
+  Bitmap32 expected(380, 2 * category.list_height);
+  expected.fill_rect(20, 2 * u, 380, 2 * u + 2, kSeparator);    // under "Gimp"
+  expected.fill_rect(18, 2 * u, 380, 6 * u, gfx::kWhite);       // the chosen row
+  expected.fill_rect(18, 6 * u, 380, 8 * u, kKolor);            // the hovered row
+  expected.fill_rect(20, 10 * u, 380, 10 * u + 2, kSeparator);  // under "Ącki", outside
+  expected.set_font(kRegularTwice);
+  expected.draw_text(28, 4, text::from_utf8("Gimp"), gfx::kBlack);
+  expected.draw_text(28, 2 * (3 * u + 2), text::from_utf8("Jpgqy"), gfx::kWhite);
+  expected.draw_text(28, 2 * (4 * u + 2), text::from_utf8("Ącki"), gfx::kBlack);
+  const SplitName split = split_name(text::from_utf8(long_name), 160);
+  ASSERT_FALSE(split.rest.empty());
+  expected.set_font(kBoldTwice);
+  expected.draw_text(28, 2 * (u + 2), split.first, kKolor);
+  expected.draw_text(28, 2 * (2 * u + 2), split.rest, kKolor);
+  expect_same(image, expected);
+  // Names and widths stay measured in the logical font.
+  EXPECT_EQ(image.font(), kRegular);
+  EXPECT_GT(test::mixed_blocks(image), 100);
+
+  // The panel around it: the title button at (16, 20), the ground from x 18 and y 2 (6 + 14)
+  // to six rows above the bottom, the window of the list from the scrolled row times two.
+  Bitmap32 title(40, 12, rgb(0, 0, 255));
+  title.set_draw_mode(gfx::DrawMode::Blend);
+  Bitmap32 panel(380, 200, rgb(5, 5, 5));
+  compose_list_panel(panel, title, 6, image, 3, 30, gfx::Scale(2));
+  Bitmap32 expected_panel(380, 200, gfx::kWhite);
+  expected_panel.fill_rect(16, 20, 56, 32, rgb(0, 0, 255));
+  expected_panel.fill_rect(18, 40, 380, 194, rgb(232, 232, 232));
+  Bitmap32 list = image;
+  list.set_draw_mode(gfx::DrawMode::Blend);
+  expected_panel.draw(list, gfx::Rect{0, 40, 380, 100}, gfx::Rect{0, 6, 380, 66});
+  expect_same(panel, expected_panel);
+}
+
+// Drawing only the rows that change gives, at scale 2 too, the whole rendering.
+TEST(ProgramList, RowsDrawnAgainAtScaleTwoEqualAWholeRendering) {
+  const auto category = rows_reaching_their_edges();
+  const int u = row_unit();
+  Bitmap32 kept = used_list_image();
+  std::optional<RenderedList> shown;
+  const ListState steps[] = {{-1, -1, u}, {-1, 3, u}, {3, 3, u}, {3, 4, u}, {3, -1, u}, {8, 2, u}};
+  for (const ListState& state : steps) {
+    SCOPED_TRACE(std::to_string(state.current_element) + ", " +
+                 std::to_string(state.hover_element));
+    update_program_list(kept, category, {0, state}, shown, gfx::Scale(2));
+    Bitmap32 whole = used_list_image();
+    render_program_list(whole, category, state, gfx::Scale(2));
+    ASSERT_EQ(gfx::first_difference(kept, whole), "");
   }
 }
 

@@ -7,9 +7,11 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "text/cp1250.hpp"
+#include "twice_the_size.hpp"
 
 namespace cdmenu::nav {
 namespace {
@@ -187,6 +189,78 @@ TEST(TitlePanel, PressesPageOnlyInsideAShownButton) {
   // On a panel too narrow for both, the previous-program button answers first.
   EXPECT_EQ(title_panel_press(50, 20, 100, {"", 2, 5}), Paging::Previous);
   EXPECT_EQ(title_panel_press(50, 20, 100, {"", 0, 5}), Paging::Next);
+}
+
+}  // namespace
+}  // namespace cdmenu::nav
+
+namespace cdmenu::nav {
+namespace {
+
+// ---- at a screen scale of 2 ---------------------------------------------------------------------
+
+// The title button and the system pictures as they are made for a scale of 2: twice the size.
+Bitmap32 title_button_at_twice_the_size() {
+  Bitmap32 b(380, 64);
+  b.set_draw_mode(gfx::DrawMode::Blend);
+  for (int y = 0; y < 62; ++y) {
+    for (int x = 0; x < 380; ++x) b.set_pixel(x, y, rgb(x / 2, y / 2, 50));
+  }
+  return b;
+}
+
+SystemPictures system_pictures_at_twice_the_size() {
+  SystemPictures system = plain_system_pictures();
+  for (Bitmap32& picture : system) {
+    Bitmap32 twice(156, 40, picture.pixel(1, 1));
+    twice.set_draw_mode(gfx::DrawMode::Blend);
+    twice.fill_rect(0, 0, 2, 2, gfx::kTransparent);
+    picture = twice;
+  }
+  return system;
+}
+
+// At scale 2 the panel is the drawing at twice the size: every place and length of the panel
+// doubled (the one-pixel shadow and corner pixels as 2 x 2 device pixels), the name in the
+// panel's font at twice its points, centred by its width in that font, the pictures given at
+// twice their size drawn one to one. So no element is pixel-doubled and none is misplaced.
+TEST(TitlePanel, AtScaleTwoIsTheDrawingAtTwiceTheSize) {
+  const std::string name = text::from_utf8("Menedżer Autostartu");
+  const int w = 2 * kWidth;
+  const Bitmap32 button = title_button_at_twice_the_size();
+  const SystemPictures system = system_pictures_at_twice_the_size();
+  Bitmap32 panel(w, 2 * kTitleHeight, rgb(9, 9, 9));
+  panel.set_font(kPanelFont);
+  paint_title_panel(panel, button, system, {name, 2, 5}, gfx::Scale(2));
+
+  Bitmap32 expected(w, 2 * kTitleHeight, gfx::kWhite);
+  // The band: x 20 to 2 (W - 3) + 1, y 20 to 83, from the strip x 40..103 of the button.
+  expected.draw(button, gfx::Rect{20, 20, 2 * (kWidth - 3) + 2, 84}, gfx::Rect{40, 0, 104, 64});
+  expected.fill_rect_blended(20, 24, 22, 82, argb(60, 0, 0, 0));
+  for (auto [x, y, colour] :
+       {std::tuple{20, 20, gfx::kWhite}, std::tuple{20, 22, gfx::kWhite},
+        std::tuple{22, 20, gfx::kWhite}, std::tuple{22, 22, gfx::kBlack},
+        std::tuple{w - 6, 20, gfx::kWhite}, std::tuple{w - 6, 22, gfx::kWhite},
+        std::tuple{w - 8, 20, gfx::kWhite}}) {
+    expected.fill_rect(x, y, x + 2, y + 2, colour);
+  }
+  const gfx::Font twice_the_font{"MyriadPro-BoldCond", 32, gfx::FontStyle::Regular};
+  expected.set_font(twice_the_font);
+  expected.draw_text_antialiased((w - gfx::text_width(twice_the_font, name)) / 2, 28, name,
+                                 gfx::kWhite);
+  expected.draw(system[0], 30, 34);
+  expected.draw(system[1], w - 170, 34);
+  expect_same(panel, expected);
+  // The panel's font stays the logical one.
+  EXPECT_EQ(panel.font(), kPanelFont);
+
+  // The name is drawn at the device size: its edges cut through 2 x 2 blocks, which a name
+  // doubled from the drawing at scale 1 never does.
+  Bitmap32 nameless(w, 2 * kTitleHeight);
+  nameless.set_font(kPanelFont);
+  paint_title_panel(nameless, button, system, {"", 2, 5}, gfx::Scale(2));
+  EXPECT_GT(test::mixed_blocks(panel) - test::mixed_blocks(nameless), 50);
+  EXPECT_EQ(test::mixed_blocks(test::pixel_doubled(painted({name, 2, 5}))), 0);
 }
 
 }  // namespace
