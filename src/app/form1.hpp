@@ -163,6 +163,10 @@ class TForm1 {
   // The licence box's entries, entry 0 being "dowolna".
   const std::vector<std::string>& licence_entries() const { return licence_entries_; }
   const platform::DiscFs& disc() const { return disc_; }
+  // A program name's width in the program list's font, and the list's width: what a name's
+  // row height is chosen by.
+  int name_width(std::string_view name);
+  int list_panel_width() const;
 
  private:
   // What the catalogue's loader and the archive search read and write of the window.
@@ -202,8 +206,6 @@ class TForm1 {
   void set_caption(const std::string& caption);
   void reset_selection();
   void show_message(const std::string& text);
-  int name_width(std::string_view name);
-  int list_panel_width() const;
   void clear_category_pictures();
 
   struct ScrollState {

@@ -109,7 +109,9 @@ KeyUse TForm1::key_down(Key key, Modifiers modifiers) {
 }
 
 KeyUse TForm1::shortcut(Key key, Modifiers m) {
-  if (key == Key::Tab && !m.ctrl && !m.alt) {
+  // In the page view Tab goes through the page's links; the view hands the focus on after
+  // the last of them.
+  if (key == Key::Tab && !m.ctrl && !m.alt && focus_ != Control::infopanel) {
     focus_next(m.shift ? -1 : 1);
     return KeyUse::Used;
   }

@@ -113,20 +113,33 @@ TEST_P(FocusOrder, TabGoesRoundTheShownControlsAndShiftTabGoesBack) {
   GetParam().go(window);
   const std::vector<Control>& order = GetParam().order;
 
-  std::vector<Effect> forward;
+  // In the page view Tab is the view's own, for the page's links; after the last link the view
+  // hands the focus to the control after it.
+  std::vector<Control> reached;
   for (std::size_t i = 0; i <= order.size(); ++i) {
+    if (window->focused() == Control::infopanel) {
+      EXPECT_EQ(key(window, Key::Tab).use, KeyUse::Passed);
+      window.event([&](TForm1& f) { f.control_focused(order[i % order.size()]); });
+      reached.push_back(*window->focused());
+      continue;
+    }
     const Pressed tab = key(window, Key::Tab);
     EXPECT_EQ(tab.use, KeyUse::Used);
-    forward.insert(forward.end(), tab.effects.begin(), tab.effects.end());
+    for (Control c : focus_moves(tab.effects)) reached.push_back(c);
   }
   std::vector<Control> round = order;
   round.push_back(order.front());
-  EXPECT_EQ(focus_moves(forward), round);
+  EXPECT_EQ(reached, round);
   EXPECT_EQ(window->focused(), order.front());
 
   std::vector<Control> backward;
   for (std::size_t i = 0; i < order.size(); ++i) {
-    key(window, Key::Tab, kShift);
+    if (window->focused() == Control::infopanel) {
+      EXPECT_EQ(key(window, Key::Tab, kShift).use, KeyUse::Passed);
+      window.event([&](TForm1& f) { f.control_focused(order[order.size() - 1 - i]); });
+    } else {
+      key(window, Key::Tab, kShift);
+    }
     backward.push_back(*window->focused());
   }
   std::vector<Control> reversed(order.rbegin(), order.rend());

@@ -268,9 +268,10 @@ TEST(Replay, DrivesTheWindowFromTheKeyboard) {
       {"keydown Return",
        {"page", "position", "key"},
        [&](const JsonValue& s, const EventOutput&) { EXPECT_EQ(number(s, "current_element"), 1); }},
+      // The first category's list fits its window: nothing to scroll.
       {"wheel -1",
        {},
-       [&](const JsonValue& s, const EventOutput&) { EXPECT_EQ(number(s, "hover_element"), -1); }},
+       [&](const JsonValue& s, const EventOutput&) { EXPECT_EQ(number(s, "list_scroll"), 0); }},
       {"keydown shift+Tab", {"focus", "key"}, focus_on("menukategorii")},
       {"keydown ctrl+F", {"focus", "key"}, focus_on("szukaj_edit")},
       {"keydown Space", {"key"}, key_was("passed")},
