@@ -85,7 +85,7 @@ TForm1::TForm1(Platform& platform, std::string root)
   row_unit_ = nav::row_unit_of(list_image.text_height());
   register_font();
   prepare_paint_boxes();
-  catalogue::load_catalogue(*this, "cdmenu\\index.xml");
+  catalogue::load_catalogue(model_, "cdmenu\\index.xml");
   const pages::StartColumns columns = pages::build_start_columns(categories_);
   load_licences();
   pages::fill_start_template(HTML, disc_, columns);
@@ -199,7 +199,7 @@ std::string TForm1::full_path(std::string_view relative) const {
   return cd_root + "\\" + std::string(relative);
 }
 
-// ---- CatalogueHost ------------------------------------------------------------------------------
+// ---- the window's side of a catalogue load ------------------------------------------------------
 
 void TForm1::set_caption(const std::string& caption) {
   caption_ = caption;
@@ -226,11 +226,6 @@ int TForm1::list_panel_width() const {
 void TForm1::clear_category_pictures() {
   list_image_shows_.reset();
   category_pictures_.clear();
-}
-
-void TForm1::compose_category_pictures(const catalogue::kategoria& category,
-                                       std::string_view label) {
-  category_pictures_.add(category.kolor, label);
 }
 
 // ---- controls -----------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/controls.hpp"
+#include "app/keys.hpp"
 #include "app/platform.hpp"
 #include "catalogue/catalogue.hpp"
 #include "gfx/bitmap32.hpp"
@@ -53,12 +54,12 @@ std::ostream& operator<<(std::ostream& out, const ReloadOutcome& outcome);
 // The virtual key code of the letter C.
 inline constexpr int kKeyC = 67;
 
-class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost {
+class TForm1 {
  public:
   // Constructs the window on the disc at cd_root (the current directory, without a trailing
   // separator). Errors of the platform escape: the start has failed and the program ends.
   TForm1(Platform& platform, std::string cd_root);
-  ~TForm1() override;
+  ~TForm1();
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
@@ -80,6 +81,8 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
   void infopanelMouseMove();
   void label_mouse_enter(Control label);
   void label_mouse_leave(Control label);
+  // A press on one of the five bottom labels goes to that label's handler.
+  void label_mouse_down(Control label);
   void home_labelMouseDown();
   void archi_labelMouseDown();
   void wwydaniu_labelMouseDown();
@@ -88,13 +91,25 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
   void szukaj_buttonClick();
   void infopanelHotSpotClick(const std::string& href);
   void infopanelFormSubmit(const std::string& action, const std::vector<std::string>& fields);
-  // key: the key's virtual code (kKeyC for C).
+  // A key released in the page view. key: the key's virtual code (kKeyC for C).
   void infopanelKeyUp(int key, Modifiers modifiers);
   void infopanelRightClick();
   void Kopiuj1Click();
   // The desktop's opener could not open what the window gave it (its answer comes after the
   // click's handler has returned): `target` and `directory` as given to open_with_shell.
   void shell_open_failed(const std::string& target, const std::string& directory);
+
+  // ---- the keyboard and the wheel --------------------------------------------------------------
+  // The keyboard's focus went to the control (one of kFocusOrder).
+  void control_focused(Control control);
+  // A key pressed while focused() has the focus. A key that moves a mark or presses a control
+  // goes through the pointer's own handlers, so the panels look as the pointer leaves them.
+  KeyUse key_down(Key key, Modifiers modifiers);
+  // The wheel over the program list or its scroll bar, turned `notches` away from the reader
+  // (negative: towards): the list scrolls by whole rows.
+  void menupanelMouseWheel(int notches);
+  // The control that has the keyboard's focus, if one of kFocusOrder has it.
+  std::optional<Control> focused() const { return focus_; }
 
   // ---- operations -----------------------------------------------------------------------------
   void apply_view_mode();
@@ -130,49 +145,79 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
   const pages::TemplateHolder& holder() const { return HTML; }
 
   // ---- the working state, in its order --------------------------------------------------------
+  // The state the behaviour names is read and set here; the rest of it is the window's own,
+  // read through the accessors below and written only by its handlers.
   std::string cd_root;
   std::string issue_label;
-  std::vector<catalogue::kategoria> categories_;
   std::int32_t hover_category = -1;
   std::int32_t current_category = -1;
   std::int32_t hover_element = -1;
   std::int32_t current_element = -1;
-  std::vector<std::string> archive_index_;
   gfx::Bitmap32 przycisk;
   gfx::Bitmap32 przycisk_alfa;
   gfx::Bitmap32 dprzycisk;
   gfx::Bitmap32 dprzycisk_alfa;
   gfx::Bitmap32 przycisk_szary;
   gfx::Bitmap32 list_image;
-  std::int32_t row_unit_ = 0;
   std::int32_t view_mode = view_start;
   std::int32_t archive_issue = 0;
   std::string saved_page;
   std::string requirements_text;
 
-  // ---- CatalogueHost --------------------------------------------------------------------------
-  const platform::DiscFs& disc() const override { return disc_; }
-  std::vector<catalogue::kategoria>& categories() override { return categories_; }
-  void set_issue_label(const std::string& label) override { issue_label = label; }
-  void set_caption(const std::string& caption) override;
-  void reset_selection() override;
-  void show_message(const std::string& text) override;
-  int name_width(std::string_view name) override;
-  int list_panel_width() const override;
-  int row_unit() const override { return row_unit_; }
-  void clear_category_pictures() override;
-  void compose_category_pictures(const catalogue::kategoria& category,
-                                 std::string_view label) override;
-
-  // ---- ArchiveSearchHost ----------------------------------------------------------------------
-  catalogue::CatalogueHost& catalogue_host() override { return *this; }
-  void set_archive_issue(std::int32_t issue) override { archive_issue = issue; }
-  const std::vector<std::string>& archive_index() const override { return archive_index_; }
-  const std::vector<std::string>& licence_entries() const override { return licence_entries_; }
-  pages::TemplateHolder& holder() override { return HTML; }
-  search::PastCatalogues* past_catalogues() override { return &past_catalogues_; }
+  // The model: the loaded catalogue's categories.
+  const std::vector<catalogue::kategoria>& categories() const { return categories_; }
+  // The lines of the archive index, one past issue each.
+  const std::vector<std::string>& archive_index() const { return archive_index_; }
+  // The height of one text line of the program list.
+  std::int32_t row_unit() const { return row_unit_; }
+  // The licence box's entries, entry 0 being "dowolna".
+  const std::vector<std::string>& licence_entries() const { return licence_entries_; }
+  const platform::DiscFs& disc() const { return disc_; }
+  // A program name's width in the program list's font, and the list's width: what a name's
+  // row height is chosen by.
+  int name_width(std::string_view name);
+  int list_panel_width() const;
 
  private:
+  // What the catalogue's loader and the archive search read and write of the window.
+  class ModelHost final : public catalogue::CatalogueHost, public search::ArchiveSearchHost {
+   public:
+    explicit ModelHost(TForm1& form) : form_(form) {}
+    // CatalogueHost
+    const platform::DiscFs& disc() const override { return form_.disc_; }
+    std::vector<catalogue::kategoria>& categories() override { return form_.categories_; }
+    void set_issue_label(const std::string& label) override { form_.issue_label = label; }
+    void set_caption(const std::string& caption) override { form_.set_caption(caption); }
+    void reset_selection() override { form_.reset_selection(); }
+    void show_message(const std::string& text) override { form_.show_message(text); }
+    int name_width(std::string_view name) override { return form_.name_width(name); }
+    int list_panel_width() const override { return form_.list_panel_width(); }
+    int row_unit() const override { return form_.row_unit_; }
+    void clear_category_pictures() override { form_.clear_category_pictures(); }
+    void compose_category_pictures(const catalogue::kategoria& category,
+                                   std::string_view label) override {
+      form_.category_pictures_.add(category.kolor, label);
+    }
+    // ArchiveSearchHost
+    catalogue::CatalogueHost& catalogue_host() override { return *this; }
+    void set_archive_issue(std::int32_t issue) override { form_.archive_issue = issue; }
+    const std::vector<std::string>& archive_index() const override { return form_.archive_index_; }
+    const std::vector<std::string>& licence_entries() const override {
+      return form_.licence_entries_;
+    }
+    pages::TemplateHolder& holder() override { return form_.HTML; }
+    search::PastCatalogues* past_catalogues() override { return &form_.past_catalogues_; }
+
+   private:
+    TForm1& form_;
+  };
+
+  // The window's side of a catalogue load.
+  void set_caption(const std::string& caption);
+  void reset_selection();
+  void show_message(const std::string& text);
+  void clear_category_pictures();
+
   struct ScrollState {
     int max = 100;
     int position = 0;
@@ -229,6 +274,18 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
   void fit_buffer(Control paint_box);
   ClientSize client() const { return platform_.client_size(); }
 
+  // The keyboard.
+  KeyUse shortcut(Key key, Modifiers modifiers);
+  KeyUse key_on_control(Control control, Key key);
+  KeyUse key_on_bar(Key key);
+  KeyUse key_on_list(Key key);
+  KeyUse key_on_title_panel(Key key);
+  void move_focus(Control control);
+  void focus_next(int step);
+  void keep_focus_on_a_shown_control();
+  // Scrolls the list so that program i's row is in sight, then marks it as the pointer would.
+  void mark_program(std::int32_t i);
+
   // Pointer tracking.
   void clear_hover_category();
   void clear_hover_element();
@@ -267,10 +324,14 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
   enum class ProgramPage { Show, Keep };
   void show_program_again(int list_position, ProgramPage page);
 
+  std::vector<catalogue::kategoria> categories_;
+  std::vector<std::string> archive_index_;
+  std::int32_t row_unit_ = 0;
   Platform& platform_;
   // The screen's scale factor: the paint boxes draw at it, the layout stays logical.
   gfx::Scale scale_;
   platform::DiscFs disc_;
+  ModelHost model_{*this};
   pages::TemplateHolder HTML;
   nav::SystemPictures system_;
   // Made from the skins once they are loaded; the bar and the panels ask for a category's
@@ -296,6 +357,7 @@ class TForm1 : public catalogue::CatalogueHost, public search::ArchiveSearchHost
   // the program builds, the file itself for a page loaded from a file.
   std::string page_base_;
   ShownPage shown_;
+  std::optional<Control> focus_;
 };
 
 }  // namespace cdmenu::app

@@ -89,6 +89,7 @@ void TForm1::apply_view_mode() {
     default:
       break;
   }
+  keep_focus_on_a_shown_control();
 }
 
 void TForm1::FormResize() {

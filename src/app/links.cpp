@@ -83,7 +83,7 @@ void TForm1::open_archived_program(const std::string& argument) {
     throw ListIndexError(issue);
   }
   catalogue::load_catalogue(
-      *this, pages::archive_catalogue_file(archive_index_[static_cast<std::size_t>(issue)]));
+      model_, pages::archive_catalogue_file(archive_index_[static_cast<std::size_t>(issue)]));
   const std::int32_t c = pages::category_of(argument);
   const std::int32_t e = pages::program_of(argument);
   current_category = c;

@@ -30,7 +30,7 @@ void TForm1::set_no_select(Selection selection) {
 }
 
 void TForm1::reload_current_issue_if_archived() {
-  if (view_mode == view_full) catalogue::load_catalogue(*this, "cdmenu\\index.xml");
+  if (view_mode == view_full) catalogue::load_catalogue(model_, "cdmenu\\index.xml");
 }
 
 // ---- the start page -----------------------------------------------------------------------------
@@ -110,9 +110,14 @@ void TForm1::archi_labelMouseDown() {
 // ---- copying ------------------------------------------------------------------------------------
 
 void TForm1::infopanelKeyUp(int key, Modifiers modifiers) {
-  if (key == kKeyC && modifiers.ctrl && platform_.selection_length() != 0) {
-    platform_.copy_selection();
+  if (key == kKeyC && modifiers.ctrl) {
+    if (platform_.selection_length() != 0) platform_.copy_selection();
+    return;
   }
+  // The page view moves through its links itself; the window's shortcuts reach it from there
+  // as releases.
+  const std::optional<Key> known = key_from_code(key);
+  if (known && *known != Key::Tab) shortcut(*known, modifiers);
 }
 
 void TForm1::Kopiuj1Click() {

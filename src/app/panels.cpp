@@ -1,6 +1,7 @@
 // TForm1: the category bar, the program list, the title panel, and the pointer over them.
 
 #include <algorithm>
+#include <utility>
 
 #include "app/form1.hpp"
 #include "nav/category_bar.hpp"
@@ -199,6 +200,19 @@ void TForm1::label_mouse_enter(Control label) {
   if (!is_visible(label)) return;
   label_colours_[static_cast<std::size_t>(label)] = kLabelWhite;
   platform_.set_label_colour(label, kLabelWhite);
+}
+
+void TForm1::label_mouse_down(Control label) {
+  static constexpr std::array<std::pair<Control, void (TForm1::*)()>, kLinkLabels.size()> kPresses{{
+      {Control::home_label, &TForm1::home_labelMouseDown},
+      {Control::archi_label, &TForm1::archi_labelMouseDown},
+      {Control::wwydaniu_label, &TForm1::wwydaniu_labelMouseDown},
+      {Control::redakcja_label, &TForm1::redakcja_labelMouseDown},
+      {Control::pomoc_label, &TForm1::pomoc_labelMouseDown},
+  }};
+  for (const auto& [control, press] : kPresses) {
+    if (control == label) (this->*press)();
+  }
 }
 
 void TForm1::label_mouse_leave(Control label) {

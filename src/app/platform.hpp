@@ -65,6 +65,8 @@ class Platform {
   virtual std::string search_text() const = 0;
   virtual int licence_index() const = 0;
   virtual std::string licence_text() const = 0;
+  // The keyboard's focus goes to the control (one of kFocusOrder, shown).
+  virtual void set_focus(Control control) = 0;
   // The window leaves the screen at once (closing).
   virtual void minimise() = 0;
 

@@ -33,10 +33,11 @@ platform::LaunchOutcome RecordingPlatform::outcome_of(const platform::LaunchPlan
 std::ostream& operator<<(std::ostream& out, const Effect& effect) {
   static constexpr const char* kNames[] = {"page",      "page_file", "position", "message",
                                            "error",     "open",      "launch",   "tester",
-                                           "clipboard", "popup",     "caption"};
+                                           "clipboard", "popup",     "caption",  "focus"};
   out << kNames[static_cast<int>(effect.kind)] << "{\"" << effect.text << "\"";
   if (!effect.detail.empty()) out << ", \"" << effect.detail << "\"";
   if (effect.kind == Effect::Kind::Position) out << ", " << effect.number;
+  if (effect.kind == Effect::Kind::Focus) out << ", " << effect.control;
   return out << "}";
 }
 
@@ -53,6 +54,12 @@ std::vector<Effect> RecordingPlatform::take_effects() {
 
 void RecordingPlatform::set_caption(const std::string& caption) {
   record(Effect{Effect::Kind::Caption, caption});
+}
+
+void RecordingPlatform::set_focus(Control control) {
+  Effect effect{Effect::Kind::Focus};
+  effect.control = control;
+  record(effect);
 }
 
 void RecordingPlatform::refresh_paint_box(Control paint_box) {

@@ -30,6 +30,7 @@ struct Effect {
     Clipboard,  // text
     Popup,
     Caption,  // text
+    Focus,    // control: where the program moved the focus
   };
   explicit Effect(Kind k, std::string t = {}, std::string d = {})
       : kind(k), text(std::move(t)), detail(std::move(d)) {}
@@ -39,6 +40,7 @@ struct Effect {
   std::string detail;
   int number = 0;
   TesterWindow tester;
+  Control control = Control::logos;
 };
 std::ostream& operator<<(std::ostream& out, const Effect& effect);
 
@@ -90,6 +92,7 @@ class RecordingPlatform : public Platform {
   std::string search_text() const override { return typed_search_text; }
   int licence_index() const override { return selected_licence; }
   std::string licence_text() const override;
+  void set_focus(Control control) override;
   void minimise() override {}
   void show_message(const std::string& text) override;
   void show_error(const std::string& text) override;

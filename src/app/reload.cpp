@@ -76,7 +76,7 @@ void TForm1::load_disc_again() {
   load_skins();
   category_pictures_.forget_made();
   register_font();
-  catalogue::load_catalogue(*this, kCatalogueFile);
+  catalogue::load_catalogue(model_, kCatalogueFile);
   const int licence = platform_.licence_index();
   load_licences();
   if (licence > 0 && static_cast<std::size_t>(licence) < licence_entries_.size()) {
@@ -86,6 +86,7 @@ void TForm1::load_disc_again() {
   load_archive_index();
   set_visible(Control::archi_label,
               archive_index_.empty() ? Visibility::Hidden : Visibility::Shown);
+  keep_focus_on_a_shown_control();
   // The same positions, or the nearest that still exist.
   current_category = category < 0 ? -1 : nearest_index(category, categories_.size());
   current_element = -1;
@@ -122,14 +123,14 @@ void TForm1::show_again(const ShownPage& page, int list_position, int page_posit
       if (archive_index_.empty()) build_start_page();
       break;
     case Kind::ArchiveResults:
-      saved_page = search::run_archive_search(*this, page.form);
+      saved_page = search::run_archive_search(model_, page.form);
       show_page(saved_page);
       set_no_select(Selection::Off);
       shown_ = page;
       break;
     case Kind::ArchivedProgram:
       // The results are made again first, so "back to the results" shows them as they are now.
-      saved_page = search::run_archive_search(*this, page.form);
+      saved_page = search::run_archive_search(model_, page.form);
       open_archived_program(page.argument);
       shown_ = page;
       break;

@@ -40,7 +40,7 @@ void TForm1::infopanelFormSubmit(const std::string& action,
                                  const std::vector<std::string>& fields) {
   if (action != kArchiveSearchAction) return;
   const search::ArchiveForm form = search::parse_archive_form(fields);
-  std::string page = search::run_archive_search(*this, form);
+  std::string page = search::run_archive_search(model_, form);
   saved_page = page;
   show_page(page);
   platform_.set_page_position(0);

@@ -1,6 +1,7 @@
 #include "gui/main_frame.hpp"
 
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <wx/menu.h>
 #include <wx/nativewin.h>
 #include <wx/panel.h>
@@ -28,6 +29,53 @@ bool is_label(Control c) {
     if (l == c) return true;
   }
   return c == Control::Label1 || c == Control::Label2;
+}
+
+// The keys the window acts on, from wx's key codes (the keypad's too).
+std::optional<app::Key> key_of(int code) {
+  switch (code) {
+    case WXK_TAB:
+      return app::Key::Tab;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+      return app::Key::Return;
+    case WXK_ESCAPE:
+      return app::Key::Escape;
+    case WXK_SPACE:
+      return app::Key::Space;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP:
+      return app::Key::PageUp;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN:
+      return app::Key::PageDown;
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME:
+      return app::Key::Home;
+    case WXK_END:
+    case WXK_NUMPAD_END:
+      return app::Key::End;
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT:
+      return app::Key::Left;
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT:
+      return app::Key::Right;
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+      return app::Key::Up;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+      return app::Key::Down;
+    default:
+      return app::key_from_code(code);
+  }
+}
+
+// The page view is a GTK widget of its own: its focus is reported from GTK.
+gboolean on_page_view_focus_in(GtkWidget*, GdkEvent*, gpointer frame) {
+  static_cast<MainFrame*>(frame)->focus_reached(Control::infopanel);
+  return FALSE;
 }
 
 std::int64_t epoch_ns() {
@@ -60,6 +108,11 @@ MainFrame::~MainFrame() {
 
 void MainFrame::attach(app::TForm1* form) {
   form_ = form;
+}
+
+void MainFrame::focus_reached(Control control) {
+  Trace::instance().write("focus", {{"control", app::control_name(control)}});
+  handle([control](app::TForm1& f) { f.control_focused(control); });
 }
 
 PaintBoxControl* MainFrame::paint_box(Control c) const {
@@ -150,20 +203,23 @@ void MainFrame::create_controls() {
   szukaj_button_ = new ImageControl(zamaska_, {704, 12}, {78, 20});
   set(Control::szukaj_button, szukaj_button_);
 
-  auto* bar = new PaintBoxControl(this, {0, 40}, {790, 33});
+  auto* bar = new PaintBoxControl(this, {0, 40}, {790, 33}, Focusable::Yes);
   bar->Hide();
   set(Control::menukategorii, bar);
-  auto* list = new PaintBoxControl(this, {0, 73}, {190, 440});
+  auto* list = new PaintBoxControl(this, {0, 73}, {190, 440}, Focusable::Yes);
   list->Hide();
   set(Control::menupanel, list);
   // The scroll bar in a window of its own, so that it lies over the program list.
   auto* holder = new wxWindow(this, wxID_ANY, {280, 152}, {16, 121}, wxBORDER_NONE);
   skrollisty_ = new wxScrollBar(holder, wxID_ANY, {0, 0}, {16, 121}, wxSB_VERTICAL);
   skrollisty_->SetScrollbar(0, 1, 101, 1);
+  // The list's keys and the wheel scroll it; the bar itself is for the pointer.
+  holder->DisableFocusFromKeyboard();
+  skrollisty_->DisableFocusFromKeyboard();
   holder->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) { skrollisty_->SetSize(e.GetSize()); });
   holder->Hide();
   set(Control::skrollisty, holder);
-  auto* title = new PaintBoxControl(this, {232, 80}, {553, 44});
+  auto* title = new PaintBoxControl(this, {232, 80}, {553, 44}, Focusable::Yes);
   title->Hide();
   set(Control::tytulowypanel, title);
 
@@ -188,7 +244,8 @@ void MainFrame::create_controls() {
       {Control::pomoc_label, "pomoc", {744, 544}, {39, 15}},
   };
   for (const LinkLabel& l : link_labels) {
-    auto* label = new LabelControl(dol_, wxString::FromUTF8(l.caption), l.pos, l.size, label_font);
+    auto* label = new LabelControl(dol_, wxString::FromUTF8(l.caption), l.pos, l.size, label_font,
+                                   false, Focusable::Yes);
     label->set_text_colour(kLabelGrey);
     set(l.control, label);
   }
@@ -208,6 +265,7 @@ void MainFrame::bind_events() {
     for (auto type : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MIDDLE_DOWN, wxEVT_LEFT_DCLICK,
                       wxEVT_RIGHT_DCLICK, wxEVT_MIDDLE_DCLICK}) {
       w->Bind(type, [handler](wxMouseEvent& e) {
+        show_focus_marks(false);
         handler(e);
         e.Skip();
       });
@@ -249,32 +307,13 @@ void MainFrame::bind_events() {
             [this, l](wxMouseEvent&) { handle([l](app::TForm1& f) { f.label_mouse_enter(l); }); });
     w->Bind(wxEVT_LEAVE_WINDOW,
             [this, l](wxMouseEvent&) { handle([l](app::TForm1& f) { f.label_mouse_leave(l); }); });
-    on_press(w, [this, l](wxMouseEvent&) {
-      handle([l](app::TForm1& f) {
-        switch (l) {
-          case Control::home_label:
-            f.home_labelMouseDown();
-            break;
-          case Control::archi_label:
-            f.archi_labelMouseDown();
-            break;
-          case Control::wwydaniu_label:
-            f.wwydaniu_labelMouseDown();
-            break;
-          case Control::redakcja_label:
-            f.redakcja_labelMouseDown();
-            break;
-          case Control::pomoc_label:
-            f.pomoc_labelMouseDown();
-            break;
-          default:
-            break;
-        }
-      });
-    });
+    on_press(w,
+             [this, l](wxMouseEvent&) { handle([l](app::TForm1& f) { f.label_mouse_down(l); }); });
   }
 
   szukaj_button_->on_click = [this] { handle([](app::TForm1& f) { f.szukaj_buttonClick(); }); };
+
+  bind_keyboard();
 
   // Every kind of scroll (line, page, thumb, ends) reports the new position.
   for (auto type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP,
@@ -291,6 +330,62 @@ void MainFrame::bind_events() {
   Bind(
       wxEVT_MENU, [this](wxCommandEvent&) { handle([](app::TForm1& f) { f.Kopiuj1Click(); }); },
       kKopiuj);
+}
+
+// Keys go to the form before the focused control sees them; a key the form does not use goes
+// on to the control (typing in the search box, choosing in the licence box's list).
+void MainFrame::bind_keyboard() {
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    const std::optional<app::Key> key = key_of(e.GetKeyCode());
+    if (!key) {
+      e.Skip();
+      return;
+    }
+    show_focus_marks(true);
+    const app::Modifiers modifiers{e.ControlDown(), e.ShiftDown(), e.AltDown()};
+    app::KeyUse use = app::KeyUse::Passed;
+    handle([&](app::TForm1& f) { use = f.key_down(*key, modifiers); });
+    Trace::instance().write("key_down",
+                            {{"key", app::key_name(*key)}, {"used", use == app::KeyUse::Used}});
+    if (use == app::KeyUse::Passed) e.Skip();
+  });
+
+  for (Control c : app::kFocusOrder) {
+    if (c == Control::infopanel) continue;
+    control(c)->Bind(wxEVT_SET_FOCUS, [this, c](wxFocusEvent& e) {
+      focus_reached(c);
+      e.Skip();
+    });
+  }
+  g_signal_connect(page_view_->widget(), "focus-in-event", G_CALLBACK(on_page_view_focus_in), this);
+  for (wxWindow* w : {static_cast<wxWindow*>(szukaj_edit_), static_cast<wxWindow*>(szukaj_status_),
+                      static_cast<wxWindow*>(szukaj_button_)}) {
+    w->Bind(wxEVT_LEFT_DOWN, [](wxMouseEvent& e) {
+      show_focus_marks(false);
+      e.Skip();
+    });
+  }
+  // The licence box's text stays selected when the focus leaves it; nothing is highlighted in
+  // a box the reader is not in.
+  szukaj_status_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    szukaj_status_->SelectNone();
+    e.Skip();
+  });
+
+  // The wheel over the list or its scroll bar scrolls by rows; a fine wheel adds up to notches.
+  auto on_wheel = [this](wxMouseEvent& e) {
+    if (e.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL) return;
+    const int delta = e.GetWheelDelta() > 0 ? e.GetWheelDelta() : 120;
+    wheel_rotation_ += e.GetWheelRotation();
+    const int notches = wheel_rotation_ / delta;
+    wheel_rotation_ -= notches * delta;
+    Trace::instance().write("wheel", {{"notches", notches}});
+    if (notches != 0) handle([notches](app::TForm1& f) { f.menupanelMouseWheel(notches); });
+  };
+  for (wxWindow* w : {control(Control::menupanel), control(Control::skrollisty),
+                      static_cast<wxWindow*>(skrollisty_)}) {
+    w->Bind(wxEVT_MOUSEWHEEL, on_wheel);
+  }
 }
 
 void MainFrame::open_popup_menu() {

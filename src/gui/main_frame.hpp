@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/controls.hpp"
 #include "app/form1.hpp"
@@ -33,6 +34,8 @@ class MainFrame : public wxFrame {
   // From now on the toolkit's events go to the form (nullptr: to nobody).
   void attach(app::TForm1* form);
   app::TForm1* form() const { return form_; }
+  // The keyboard's focus reached one of the controls of the focus order.
+  void focus_reached(app::Control control);
   // Called when the window has closed (after FormClose), before it is destroyed.
   std::function<void()> on_closed;
 
@@ -77,6 +80,7 @@ class MainFrame : public wxFrame {
   void connect_page_view();
   void create_controls();
   void bind_events();
+  void bind_keyboard();
   void on_size(wxSizeEvent& event);
   void on_close(wxCloseEvent& event);
   void on_page_shown();
@@ -96,6 +100,8 @@ class MainFrame : public wxFrame {
   bool first_page_shown_ = false;
   wxSize handled_size_;
   wxWindow* fault_bar_ = nullptr;
+  // The wheel's turn not yet a whole notch.
+  int wheel_rotation_ = 0;
 };
 
 }  // namespace cdmenu::gui

@@ -32,13 +32,58 @@ wxBitmap bitmap_of(const std::uint32_t* pixels, int width, int height, std::size
   return wxBitmap(image_of(pixels, width, height, stride), 24);
 }
 
+// ---- focus marks
+// ---------------------------------------------------------------------------------
+
+namespace {
+
+bool g_focus_marks_shown = false;
+
+// A control that shows a focus mark redraws itself when it gains or loses the focus.
+void redraw_on_focus(wxWindow* window) {
+  for (auto type : {wxEVT_SET_FOCUS, wxEVT_KILL_FOCUS}) {
+    window->Bind(type, [window](wxFocusEvent& event) {
+      window->Refresh(false);
+      event.Skip();
+    });
+  }
+}
+
+void draw_mark_if_focused(wxWindow* window, wxDC& dc) {
+  if (g_focus_marks_shown && window->HasFocus()) draw_focus_mark(dc, window->GetClientSize());
+}
+
+}  // namespace
+
+void show_focus_marks(bool shown) {
+  if (g_focus_marks_shown == shown) return;
+  g_focus_marks_shown = shown;
+  if (wxWindow* focused = wxWindow::FindFocus()) focused->Refresh(false);
+}
+
+bool focus_marks_shown() {
+  return g_focus_marks_shown;
+}
+
+void draw_focus_mark(wxDC& dc, const wxSize& size) {
+  if (size.x < 3 || size.y < 3) return;
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.SetPen(wxPen(*wxWHITE, 1, wxPENSTYLE_SOLID));
+  dc.DrawRectangle(1, 1, size.x - 2, size.y - 2);
+  dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
+  dc.DrawRectangle(1, 1, size.x - 2, size.y - 2);
+}
+
 // ---- PaintBoxControl
 // -----------------------------------------------------------------------------
 
-PaintBoxControl::PaintBoxControl(wxWindow* parent, const wxPoint& pos, const wxSize& size) {
+PaintBoxControl::PaintBoxControl(wxWindow* parent, const wxPoint& pos, const wxSize& size,
+                                 Focusable focusable)
+    : focusable_(focusable) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Create(parent, wxID_ANY, pos, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE);
   Bind(wxEVT_PAINT, &PaintBoxControl::on_paint, this);
+  redraw_on_focus(this);
 }
 
 void PaintBoxControl::invalidate() {
@@ -71,18 +116,21 @@ void PaintBoxControl::on_paint(wxPaintEvent&) {
   if (bw < size.x) dc.DrawRectangle(bw, 0, size.x - bw, size.y);
   if (bh < size.y) dc.DrawRectangle(0, bh, std::min(bw, size.x), size.y - bh);
   if (bitmap_.IsOk()) dc.DrawBitmap(bitmap_, 0, 0, false);
+  draw_mark_if_focused(this, dc);
 }
 
 // ---- LabelControl
 // --------------------------------------------------------------------------------
 
 LabelControl::LabelControl(wxWindow* parent, const wxString& text, const wxPoint& pos,
-                           const wxSize& size, const wxFont& font, bool centred)
-    : text_(text), centred_(centred) {
+                           const wxSize& size, const wxFont& font, bool centred,
+                           Focusable focusable)
+    : text_(text), centred_(centred), focusable_(focusable) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Create(parent, wxID_ANY, pos, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE);
   SetFont(font);
   Bind(wxEVT_PAINT, &LabelControl::on_paint, this);
+  redraw_on_focus(this);
 }
 
 void LabelControl::set_text(const wxString& text) {
@@ -116,6 +164,7 @@ void LabelControl::on_paint(wxPaintEvent&) {
   } else {
     dc.DrawText(text_, 0, 0);
   }
+  draw_mark_if_focused(this, dc);
 }
 
 // ---- ImageControl
@@ -136,6 +185,7 @@ ImageControl::ImageControl(wxWindow* parent, const wxPoint& pos, const wxSize& s
     if (click && on_click) on_click();
   });
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { pressed_ = false; });
+  redraw_on_focus(this);
 }
 
 void ImageControl::set_image(const std::vector<std::uint32_t>& pixels, int width, int height) {
@@ -152,6 +202,7 @@ void ImageControl::on_paint(wxPaintEvent&) {
   dc.SetBrush(wxBrush(GetParent()->GetBackgroundColour()));
   dc.DrawRectangle(0, 0, size.x, size.y);
   if (bitmap_.IsOk()) dc.DrawBitmap(bitmap_, 0, 0, false);
+  draw_mark_if_focused(this, dc);
 }
 
 }  // namespace cdmenu::gui

@@ -5,6 +5,7 @@
 // search button.
 
 #include <wx/bitmap.h>
+#include <wx/dc.h>
 #include <wx/image.h>
 #include <wx/window.h>
 
@@ -24,6 +25,17 @@ wxColour colour_of_rgb(std::uint32_t rgb);
 wxImage image_of(const std::uint32_t* pixels, int width, int height, std::size_t stride);
 wxBitmap bitmap_of(const std::uint32_t* pixels, int width, int height, std::size_t stride);
 
+// Focus marks show while the reader uses the keyboard, as the desktop's own controls show
+// theirs: a key turns them on, a mouse press off. Changing it redraws the focused control.
+void show_focus_marks(bool shown);
+bool focus_marks_shown();
+// The focus mark: a dotted frame, black and white so that it shows on any picture, drawn over
+// what the control shows.
+void draw_focus_mark(wxDC& dc, const wxSize& size);
+
+// A window that does something takes the focus; one that only shows something does not.
+enum class Focusable { No, Yes };
+
 // A paint box's pixels: a buffer drawn at a screen scale (device pixels per logical pixel).
 struct PaintBoxPicture {
   const gfx::Bitmap32* pixels = nullptr;
@@ -36,7 +48,9 @@ struct PaintBoxPicture {
 // control's edges.
 class PaintBoxControl : public wxWindow {
  public:
-  PaintBoxControl(wxWindow* parent, const wxPoint& pos, const wxSize& size);
+  PaintBoxControl(wxWindow* parent, const wxPoint& pos, const wxSize& size,
+                  Focusable focusable = Focusable::No);
+  bool AcceptsFocus() const override { return focusable_ == Focusable::Yes; }
   // Where the pixels come from (asked at the next paint after invalidate()).
   void set_source(std::function<PaintBoxPicture()> source) { source_ = std::move(source); }
   // The buffer has changed: convert it again and redraw.
@@ -48,6 +62,7 @@ class PaintBoxControl : public wxWindow {
   std::function<PaintBoxPicture()> source_;
   wxBitmap bitmap_;
   bool dirty_ = true;
+  Focusable focusable_;
 };
 
 // A label: its text in its font and colour on its background colour, at its top-left corner
@@ -55,7 +70,8 @@ class PaintBoxControl : public wxWindow {
 class LabelControl : public wxWindow {
  public:
   LabelControl(wxWindow* parent, const wxString& text, const wxPoint& pos, const wxSize& size,
-               const wxFont& font, bool centred = false);
+               const wxFont& font, bool centred = false, Focusable focusable = Focusable::No);
+  bool AcceptsFocus() const override { return focusable_ == Focusable::Yes; }
   void set_text(const wxString& text);
   void set_text_colour(const wxColour& colour);
   // An opaque background; without it the label shows its parent's colour.
@@ -69,10 +85,11 @@ class LabelControl : public wxWindow {
   wxColour background_;
   bool opaque_ = false;
   bool centred_;
+  Focusable focusable_;
 };
 
 // The search button: an image at its top-left corner, scale 1; a click (press and release
-// over it with the left button) calls on_click.
+// over it with the left button) calls on_click. It takes the focus.
 class ImageControl : public wxWindow {
  public:
   ImageControl(wxWindow* parent, const wxPoint& pos, const wxSize& size);

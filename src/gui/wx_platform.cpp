@@ -181,6 +181,10 @@ std::string WxPlatform::licence_text() const {
   return cp1250_text(frame_.licence_box()->GetValue());
 }
 
+void WxPlatform::set_focus(app::Control control) {
+  if (wxWindow* window = frame_.control(control)) window->SetFocus();
+}
+
 void WxPlatform::minimise() {
   Trace::instance().write("minimise");
   frame_.Iconize(true);

@@ -36,6 +36,7 @@ class WxPlatform : public app::Platform {
   std::string search_text() const override;
   int licence_index() const override;
   std::string licence_text() const override;
+  void set_focus(app::Control control) override;
   void minimise() override;
 
   void show_message(const std::string& text) override;

@@ -79,4 +79,12 @@ std::int32_t category_at(const std::vector<catalogue::kategoria>& categories, in
   return -1;
 }
 
+int button_point(const std::vector<catalogue::kategoria>& categories, std::int32_t i) {
+  int edge = kFirstButtonLeft;
+  for (std::int32_t before = 0; before < i; ++before) {
+    edge += categories[static_cast<std::size_t>(before)].button_width;
+  }
+  return edge + categories[static_cast<std::size_t>(i)].button_width;
+}
+
 }  // namespace cdmenu::nav

@@ -46,5 +46,7 @@ void paint_category_bar(gfx::Bitmap32& bar, const gfx::Bitmap32& logo, int logo_
 
 // The category whose button answers for pointer x, or -1.
 std::int32_t category_at(const std::vector<catalogue::kategoria>& categories, int x);
+// A pointer x that category_at answers with category i (its button's last column).
+int button_point(const std::vector<catalogue::kategoria>& categories, std::int32_t i);
 
 }  // namespace cdmenu::nav

@@ -218,4 +218,12 @@ std::int32_t program_at(const catalogue::kategoria& category, int y, int top, in
   return -1;
 }
 
+int row_top(const catalogue::kategoria& category, std::int32_t i) {
+  int top = 0;
+  for (std::int32_t before = 0; before < i; ++before) {
+    top += category.elements[static_cast<std::size_t>(before)].row_height;
+  }
+  return top;
+}
+
 }  // namespace cdmenu::nav

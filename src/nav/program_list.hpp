@@ -99,5 +99,7 @@ void compose_list_panel(gfx::Bitmap32& panel, const gfx::Bitmap32& title_button,
 
 // The program whose row answers for pointer y in the panel, or -1.
 std::int32_t program_at(const catalogue::kategoria& category, int y, int top, int scroll_position);
+// Where program i's row starts in list_image.
+int row_top(const catalogue::kategoria& category, std::int32_t i);
 
 }  // namespace cdmenu::nav

@@ -72,6 +72,11 @@ void paint_title_panel(gfx::Bitmap32& panel, const gfx::Bitmap32& title_button,
   if (has_next(state)) panel.draw(system[1], s(w - kNextFromRight), s(kButtonTop));
 }
 
+PanelPoint paging_button_middle(Paging paging, int width) {
+  const int left = paging == Paging::Next ? width - kNextFromRight : kPreviousLeft;
+  return {left + kButtonWidth / 2, kButtonTop + kButtonHeight / 2};
+}
+
 Paging title_panel_press(int x, int y, int width, const TitleState& state) {
   if (has_previous(state) && inside_button(x, y, kPreviousLeft)) return Paging::Previous;
   if (has_next(state) && inside_button(x, y, width - kNextFromRight)) return Paging::Next;

@@ -32,5 +32,12 @@ void paint_title_panel(gfx::Bitmap32& panel, const gfx::Bitmap32& title_button,
 enum class Paging { None, Previous, Next };
 // What a press at (x, y) on a panel `width` wide does.
 Paging title_panel_press(int x, int y, int width, const TitleState& state);
+// The middle of the paging button, a point that title_panel_press answers with `paging`
+// whenever the button is there.
+struct PanelPoint {
+  int x = 0;
+  int y = 0;
+};
+PanelPoint paging_button_middle(Paging paging, int width);
 
 }  // namespace cdmenu::nav

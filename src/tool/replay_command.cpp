@@ -21,6 +21,7 @@
 #include "platform/cd_root.hpp"
 #include "platform/number_separators.hpp"
 #include "text/cp1250.hpp"
+#include "text/json_quote.hpp"
 #include "tool/commands.hpp"
 #include "tool/common/json.hpp"
 #include "tool/common/json_value.hpp"
@@ -104,6 +105,8 @@ std::string effect_json(const app::Effect& e, const TextPrinter& p) {
       return JsonBuilder().boolean("popup", true).str();
     case Kind::Caption:
       return JsonBuilder().utf8("caption", p.utf8(e.text)).str();
+    case Kind::Focus:
+      return JsonBuilder().utf8("focus", app::control_name(e.control)).str();
   }
   return "{}";
 }
@@ -206,6 +209,19 @@ class Replay {
       return Outcome::Done;
     };
     h["key"] = [](Replay& r, const std::string& a) { return r.key(a); };
+    h["keydown"] = [](Replay& r, const std::string& a) { return r.keydown(a); };
+    h["focus"] = [](Replay& r, const std::string& a) {
+      Control control{};
+      if (!app::control_from_name(a, control) || !app::takes_focus(control)) {
+        return Outcome::Malformed;
+      }
+      return r.handle([control](app::TForm1& f) { f.control_focused(control); });
+    };
+    h["wheel"] = [](Replay& r, const std::string& a) {
+      int notches = 0;
+      if (!parse_number(a, notches)) return Outcome::Malformed;
+      return r.handle([notches](app::TForm1& f) { f.menupanelMouseWheel(notches); });
+    };
     h["rightclick"] = [](Replay& r, const std::string& a) {
       if (!a.empty()) return Outcome::Malformed;
       return r.handle([](app::TForm1& f) { f.infopanelRightClick(); });
@@ -291,16 +307,14 @@ class Replay {
     static const std::map<std::string, void (app::TForm1::*)()> presses = {
         {"bar", &app::TForm1::menukategoriiMouseDown},
         {"list", &app::TForm1::menupanelMouseDown},
-        {"home_label", &app::TForm1::home_labelMouseDown},
-        {"archi_label", &app::TForm1::archi_labelMouseDown},
-        {"wwydaniu_label", &app::TForm1::wwydaniu_labelMouseDown},
-        {"redakcja_label", &app::TForm1::redakcja_labelMouseDown},
-        {"pomoc_label", &app::TForm1::pomoc_labelMouseDown},
         {"szukaj_button", &app::TForm1::szukaj_buttonClick},
     };
     if (const auto found = presses.find(argument); found != presses.end()) {
       const auto member = found->second;
       return handle([member](app::TForm1& f) { (f.*member)(); });
+    }
+    if (const std::optional<Control> label = link_label_named(argument)) {
+      return handle([l = *label](app::TForm1& f) { f.label_mouse_down(l); });
     }
     // The tester window is modal and closes with its OK button; nothing else changes.
     if (argument == "Button1") return Outcome::Done;
@@ -313,13 +327,21 @@ class Replay {
     return Outcome::Malformed;
   }
 
-  Outcome label_event(const std::string& name, bool enter) {
+  // One of the five bottom labels, by its name.
+  static std::optional<Control> link_label_named(const std::string& name) {
     Control label{};
     if (!app::control_from_name(name, label) ||
         std::find(app::kLinkLabels.begin(), app::kLinkLabels.end(), label) ==
             app::kLinkLabels.end()) {
-      return Outcome::Malformed;
+      return std::nullopt;
     }
+    return label;
+  }
+
+  Outcome label_event(const std::string& name, bool enter) {
+    const std::optional<Control> found = link_label_named(name);
+    if (!found) return Outcome::Malformed;
+    const Control label = *found;
     return handle([=](app::TForm1& f) {
       if (enter) {
         f.label_mouse_enter(label);
@@ -355,25 +377,53 @@ class Replay {
     return handle([&](app::TForm1& f) { f.infopanelFormSubmit(action, fields); });
   }
 
-  Outcome key(const std::string& argument) {
+  // "[ctrl+][shift+][alt+]NAME": the modifiers held and the key's name.
+  static std::optional<std::pair<app::Modifiers, std::string_view>> modified_key(
+      std::string_view argument) {
     app::Modifiers modifiers;
-    std::string_view rest = argument;
     const std::pair<std::string_view, bool app::Modifiers::*> prefixes[] = {
         {"ctrl+", &app::Modifiers::ctrl},
         {"shift+", &app::Modifiers::shift},
         {"alt+", &app::Modifiers::alt},
     };
     for (const auto& [prefix, flag] : prefixes) {
-      if (rest.substr(0, prefix.size()) == prefix) {
+      if (argument.substr(0, prefix.size()) == prefix) {
         modifiers.*flag = true;
-        rest.remove_prefix(prefix.size());
+        argument.remove_prefix(prefix.size());
       }
     }
-    if (rest.size() != 1 || !std::isalpha(static_cast<unsigned char>(rest[0]))) {
+    if (argument.empty()) return std::nullopt;
+    return std::pair{modifiers, argument};
+  }
+
+  // A key released in the page view: a letter, or a key the window knows by name.
+  Outcome key(const std::string& argument) {
+    const auto parsed = modified_key(argument);
+    if (!parsed) return Outcome::Malformed;
+    const auto [modifiers, name] = *parsed;
+    int code = 0;
+    if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]))) {
+      code = std::toupper(static_cast<unsigned char>(name[0]));
+    } else if (const std::optional<app::Key> known = app::key_from_name(name)) {
+      code = static_cast<int>(*known);
+    } else {
       return Outcome::Malformed;
     }
-    const int code = std::toupper(static_cast<unsigned char>(rest[0]));
     return handle([=](app::TForm1& f) { f.infopanelKeyUp(code, modifiers); });
+  }
+
+  // A key pressed on the control that has the focus; prints whether the window used it.
+  Outcome keydown(const std::string& argument) {
+    const auto parsed = modified_key(argument);
+    if (!parsed) return Outcome::Malformed;
+    const std::optional<app::Key> key = app::key_from_name(parsed->second);
+    if (!key) return Outcome::Malformed;
+    const app::Modifiers modifiers = parsed->first;
+    app::KeyUse use = app::KeyUse::Passed;
+    handle([&](app::TForm1& f) { use = f.key_down(*key, modifiers); });
+    pending_lines_.push_back(
+        JsonBuilder().utf8("key", use == app::KeyUse::Used ? "used" : "passed").str());
+    return Outcome::Done;
   }
 
   void print_effects() {
@@ -411,9 +461,11 @@ class Replay {
             .number("archive_issue", f.archive_issue)
             .utf8("issue_label", printer_.utf8(f.issue_label))
             .utf8("caption", printer_.utf8(f.caption()))
-            .number("categories", static_cast<std::int64_t>(f.categories_.size()))
+            .number("categories", static_cast<std::int64_t>(f.categories().size()))
             .boolean("no_select", f.no_select() == app::Selection::On)
             .number("list_scroll", f.list_scroll_position())
+            .raw("focus", f.focused() ? text::json_quote(app::control_name(*f.focused()))
+                                      : std::string("null"))
             .raw("controls", controls.str())
             .raw("label_colours", colours.str());
     out_ << JsonBuilder().raw("state", state.str()).str() << "\n";

@@ -36,8 +36,8 @@ TEST(Construction, OpensOnTheStartPageWithNothingChosen) {
   EXPECT_EQ(f.archive_issue, 0);
   EXPECT_EQ(f.issue_label, "1/2030");
   EXPECT_EQ(f.caption(), cp("Płyta testowa 1/2030"));
-  EXPECT_EQ(f.categories_.size(), 3u);
-  EXPECT_EQ(f.archive_index_.size(), 3u);
+  EXPECT_EQ(f.categories().size(), 3u);
+  EXPECT_EQ(f.archive_index().size(), 3u);
   EXPECT_EQ(f.no_select(), Selection::On);
   EXPECT_EQ(window.platform.licence_entries(),
             (std::vector<std::string>{cp("dowolna"), "freeware", "shareware", "demo"}));
@@ -138,7 +138,7 @@ TEST(Construction, WithoutCatalogueSaysSoAndOpensEmpty) {
 
   EXPECT_EQ(texts(window.started, Effect::Kind::Message),
             std::vector<std::string>{cp("Nie znalazłem pliku cdmenu\\index.xml")});
-  EXPECT_TRUE(window->categories_.empty());
+  EXPECT_TRUE(window->categories().empty());
   EXPECT_EQ(window->caption(), "CD menu");
   EXPECT_EQ(testing::last_page(window.started), kEmptyColumns);
   EXPECT_EQ(window->view_mode, view_start);
@@ -158,7 +158,7 @@ TEST(Construction, WithoutTheFontSaysSoAndGoesOn) {
 
   EXPECT_EQ(texts(window.started, Effect::Kind::Message),
             std::vector<std::string>{cp("Nie mogłem załadować czcionki")});
-  EXPECT_EQ(window->categories_.size(), 3u);
+  EXPECT_EQ(window->categories().size(), 3u);
 }
 
 // The archive label shows only when the archive index has a line.
@@ -180,7 +180,7 @@ TEST_P(ArchiveLabel, ShowsOnlyForAnIndexWithLines) {
   if (GetParam().contents) disc.write("cdmenu\\archiwum\\index.d", *GetParam().contents);
   Window window(disc);
 
-  EXPECT_EQ(window->archive_index_.size(), GetParam().lines);
+  EXPECT_EQ(window->archive_index().size(), GetParam().lines);
   EXPECT_EQ(window.visible(Control::archi_label), GetParam().lines > 0);
   EXPECT_TRUE(texts(window.started, Effect::Kind::Message).empty());
 }
@@ -202,7 +202,7 @@ TEST(Closing, ReleasesThePicturesAndTheFont) {
   window.event([](TForm1& f) { f.FormClose(); });
 
   EXPECT_FALSE(gfx::FontLibrary::instance().is_registered("MyriadPro-BoldCond"));
-  EXPECT_TRUE(window->archive_index_.empty());
+  EXPECT_TRUE(window->archive_index().empty());
   EXPECT_TRUE(window->przycisk.empty());
   EXPECT_TRUE(window->dprzycisk_alfa.empty());
   EXPECT_TRUE(window->list_image.empty());

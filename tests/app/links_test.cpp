@@ -239,8 +239,8 @@ TEST(ArchElement, WithAFaultyCatalogueKeepsItsCompletedCategoriesAndTheirPicture
   EXPECT_EQ(texts(effects, Effect::Kind::Error),
             std::vector<std::string>{"'niebieski" + kNotAnInteger});
   EXPECT_TRUE(of_kind(effects, Effect::Kind::Page).empty());
-  ASSERT_EQ(window->categories_.size(), 1u);
-  EXPECT_EQ(window->categories_[0].nazwa, "A");
+  ASSERT_EQ(window->categories().size(), 1u);
+  EXPECT_EQ(window->categories()[0].nazwa, "A");
   EXPECT_EQ(window->category_pictures().size(), 1u);
   EXPECT_NE(window->category_pictures().at(0), nullptr);
 }
@@ -270,7 +270,7 @@ TEST(Powrot, FromThePastIssuesReturnsToTheCurrentIssuesStartPage) {
   EXPECT_EQ(texts(effects, Effect::Kind::Caption),
             std::vector<std::string>{cp("Płyta testowa 1/2030")});
   EXPECT_EQ(window->view_mode, view_start);
-  EXPECT_EQ(window->categories_.size(), 3u);
+  EXPECT_EQ(window->categories().size(), 3u);
   EXPECT_EQ(page_lines(last_page(effects)).size(), 2u);
 }
 

@@ -312,7 +312,7 @@ TEST_P(StaticPages, FromAPastIssueReloadTheCurrentIssueFirst) {
   ASSERT_EQ(effects.size(), 2u) << ::testing::PrintToString(effects);
   EXPECT_EQ(effects[0].text, cp("Płyta testowa 1/2030"));
   EXPECT_EQ(effects[1].text, disc.full(GetParam().file));
-  EXPECT_EQ(window->categories_.size(), 3u);
+  EXPECT_EQ(window->categories().size(), 3u);
 }
 
 TEST_P(StaticPages, MissingIsTheErrorBoxAfterTheLayoutHasSwitched) {

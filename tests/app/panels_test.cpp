@@ -159,7 +159,7 @@ TEST(ListScroll, IsHeldToItsRangeAndClearsTheHoverMark) {
 
 // The program list as a whole rendering and composition of the window's state draw it.
 gfx::Bitmap32 list_panel_drawn_whole(TForm1& f) {
-  const auto& category = f.categories_[static_cast<std::size_t>(f.current_category)];
+  const auto& category = f.categories()[static_cast<std::size_t>(f.current_category)];
   gfx::Bitmap32 list;
   list.set_draw_mode(gfx::DrawMode::Blend);
   list.set_font(f.list_image.font());

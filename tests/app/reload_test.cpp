@@ -87,13 +87,13 @@ TEST(Reload, ABrokenCatalogueChangesNothingAndNamesItsPlace) {
   EXPECT_TRUE(effects.empty()) << ::testing::PrintToString(effects);
   EXPECT_EQ(window->current_category, 1);
   EXPECT_EQ(window->current_element, 0);
-  EXPECT_EQ(window->categories_.size(), 3u);
+  EXPECT_EQ(window->categories().size(), 3u);
   EXPECT_EQ(window.platform.page(), page);
 
   disc.write("cdmenu\\index.xml", cp(replaced(kCatalogue, "Szachy", "Szachy 3D")));
   const ReloadOutcome mended = reload(window, 0);
   EXPECT_EQ(mended.status, ReloadOutcome::Status::Reloaded) << mended;
-  EXPECT_EQ(window->categories_[1].elements[0].nazwa, cp("Szachy 3D"));
+  EXPECT_EQ(window->categories()[1].elements[0].nazwa, cp("Szachy 3D"));
   EXPECT_EQ(window->current_category, 1);
 }
 

@@ -32,8 +32,8 @@ struct EventOutput {
 // The kind of a line of the output: the first of these names among its members.
 std::string kind_of(const JsonValue& object) {
   static constexpr std::string_view kKinds[] = {
-      "event", "state",  "page",   "page_file", "position", "message", "error",
-      "open",  "launch", "tester", "clipboard", "popup",    "caption"};
+      "event",  "state",  "page",      "page_file", "position", "message", "error", "open",
+      "launch", "tester", "clipboard", "popup",     "caption",  "focus",   "key"};
   for (std::string_view kind : kKinds) {
     if (!at(object, kind).is_null()) return std::string(kind);
   }
@@ -230,6 +230,75 @@ TEST(Replay, RunsEveryKindOfEvent) {
   }
 }
 
+TEST(Replay, DrivesTheWindowFromTheKeyboard) {
+  SampleDisc disc;
+  const auto number = [](const JsonValue& s, std::string_view name) {
+    return number_of(at(s, name));
+  };
+  const auto focus_on = [](std::string_view control) {
+    return [=](const JsonValue& s, const EventOutput&) {
+      EXPECT_EQ(text_of(at(s, "focus")), control);
+    };
+  };
+  const auto key_was = [](std::string_view use) {
+    return [=](const JsonValue&, const EventOutput& e) {
+      EXPECT_EQ(text_of(at(e.effects.back(), "key")), use);
+    };
+  };
+  const std::vector<Step> steps = {
+      {"start",
+       {"caption", "page"},
+       [](const JsonValue& s, const EventOutput&) { EXPECT_TRUE(at(s, "focus").is_null()); }},
+      {"focus menukategorii", {}, focus_on("menukategorii")},
+      {"keydown Right",
+       {"key"},
+       [&](const JsonValue& s, const EventOutput&) { EXPECT_EQ(number(s, "hover_category"), 0); }},
+      {"keydown Return",
+       {"page", "position", "page", "position", "key"},
+       [&](const JsonValue& s, const EventOutput&) {
+         EXPECT_EQ(number(s, "view_mode"), 1);
+         EXPECT_EQ(number(s, "current_category"), 0);
+       }},
+      {"keydown Tab",
+       {"focus", "key"},
+       [&](const JsonValue& s, const EventOutput& e) {
+         EXPECT_EQ(text_of(at(e.effects[0], "focus")), "menupanel");
+         EXPECT_EQ(text_of(at(s, "focus")), "menupanel");
+       }},
+      {"keydown Down",
+       {"key"},
+       [&](const JsonValue& s, const EventOutput&) { EXPECT_EQ(number(s, "hover_element"), 1); }},
+      {"keydown Return",
+       {"page", "position", "key"},
+       [&](const JsonValue& s, const EventOutput&) { EXPECT_EQ(number(s, "current_element"), 1); }},
+      // The first category's list fits its window: nothing to scroll.
+      {"wheel -1",
+       {},
+       [&](const JsonValue& s, const EventOutput&) { EXPECT_EQ(number(s, "list_scroll"), 0); }},
+      {"keydown shift+Tab", {"focus", "key"}, focus_on("menukategorii")},
+      {"keydown ctrl+F", {"focus", "key"}, focus_on("szukaj_edit")},
+      {"keydown Space", {"key"}, key_was("passed")},
+      {"focus pomoc_label", {}, focus_on("pomoc_label")},
+      {"keydown Return", {"page_file", "key"}, key_was("used")},
+      {"key Escape", {}, [](const JsonValue&, const EventOutput&) {}},
+      {"close", {}, [](const JsonValue&, const EventOutput&) {}},
+  };
+  std::string script;
+  for (const Step& step : steps) script += step.line + "\n";
+
+  const RunResult result = run_tool(disc.root(), {"replay"}, script);
+
+  ASSERT_EQ(result.status, 0) << result;
+  const std::vector<EventOutput> events = events_of(result.out);
+  ASSERT_EQ(events.size(), steps.size()) << result;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("event " + std::to_string(i + 1) + ": " + steps[i].line);
+    EXPECT_EQ(events[i].effect_kinds, steps[i].effects);
+    ASSERT_TRUE(events[i].state.object()) << "no state";
+    if (events[i].effect_kinds == steps[i].effects) steps[i].check(events[i].state, events[i]);
+  }
+}
+
 TEST(Replay, ReadsTheScriptFromAFile) {
   TempDisc disc(Start::SampleDiscCopy);
   disc.write("skrypt.txt", "# a comment\n\nstart\r\nclose\r\n");
@@ -280,7 +349,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"licence_text_with_entry", "licence 2 GPL"}, BadLine{"key_nothing", "key ctrl+"},
         BadLine{"key_two", "key ctrl+cc"}, BadLine{"key_order", "key shift+ctrl+c"},
         BadLine{"menu_other", "menu Wklej1"}, BadLine{"rightclick_argument", "rightclick 5 5"},
-        BadLine{"close_argument", "close now"}),
+        BadLine{"close_argument", "close now"}, BadLine{"focus_a_caption", "focus Label2"},
+        BadLine{"focus_nothing", "focus"}, BadLine{"keydown_unknown", "keydown F5"},
+        BadLine{"keydown_nothing", "keydown ctrl+"}, BadLine{"wheel_word", "wheel down"},
+        BadLine{"key_unknown_name", "key Insert"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Replay, RefusesAnEventBeforeTheStart) {
