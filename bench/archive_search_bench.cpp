@@ -38,8 +38,10 @@
 #include "gfx/bitmap32.hpp"
 #include "pages/template_holder.hpp"
 #include "platform/disc_fs.hpp"
+#include "random.hpp"
 #include "search/archive_search.hpp"
 #include "support/temp_disc.hpp"
+#include "timing.hpp"
 
 #if __has_include(<pugixml.hpp>)
 #include <pugixml.hpp>
@@ -59,23 +61,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using cdmenu::bench::Random;
+using cdmenu::bench::thread_ms;
 using cdmenu::catalogue::kategoria;
 
 constexpr int kIssues = 100;
 constexpr int kCategories = 10;
 constexpr int kProgramsPerCategory = 30;
-
-class Random {
- public:
-  std::uint32_t next() {
-    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<std::uint32_t>(state_ >> 33);
-  }
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
-
- private:
-  std::uint64_t state_ = 2026;
-};
 
 // Words with Windows-1250 Polish letters (ą B9, ć E6, ę EA, ł B3, ó F3, ś 9C, ź 9F, ż BF).
 constexpr std::string_view kWords[] = {
@@ -156,7 +148,7 @@ class Archive {
                   "src=\"\\cdmenu\\pustka.gif\" width=\"14\" height=\"1\"></td><td>\r\n"
                   "<a href=%cel ><b>%nazwa </b></a><br>\r\n"
                   "<font size=\"-1\" color=\"#666666\">%zajawka </font>\r\n</td></tr></table>\r\n");
-    Random random;
+    Random random(2026);
     for (int issue = 0; issue < kIssues; ++issue) {
       const std::string base = "cd" + std::to_string(issue);
       folder_.write("cdmenu/archiwum/" + base + ".xml", make_issue(random, issue));
@@ -279,13 +271,6 @@ void BM_AllIssuesEveryProgramOfALicence(benchmark::State& state) {
 BENCHMARK(BM_AllIssuesByName)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_AllIssuesWithDescriptions)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_AllIssuesEveryProgramOfALicence)->Unit(benchmark::kMillisecond)->MinTime(3);
-
-// The processor time of the calling thread, in milliseconds.
-double thread_ms() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 #if CDMENU_BENCH_PUGIXML
 // pugixml reads, parses and frees every catalogue of the archive.

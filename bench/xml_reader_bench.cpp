@@ -29,26 +29,18 @@
 #include <string_view>
 
 #include "catalogue/xml_reader.hpp"
+#include "random.hpp"
+#include "timing.hpp"
 
 namespace {
 
+using cdmenu::bench::Random;
+using cdmenu::bench::thread_ms;
 using cdmenu::catalogue::read_xml;
 using cdmenu::catalogue::XmlNode;
 
 constexpr int kGroups = 20;
 constexpr int kProgramsPerGroup = 500;
-
-class Random {
- public:
-  std::uint32_t next() {
-    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<std::uint32_t>(state_ >> 33);
-  }
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
-
- private:
-  std::uint64_t state_ = 2004;
-};
 
 // Words with Windows-1250 Polish letters (ą B9, ć E6, ę EA, ł B3, ń F1, ó F3, ś 9C, ź 9F,
 // ż BF, Ł A3, Ś 8C, Ż AF).
@@ -94,7 +86,7 @@ void append_words(std::string& out, Random& random, int count) {
 }
 
 std::string make_catalogue() {
-  Random random;
+  Random random(2004);
   std::string xml;
   xml.reserve(6 << 20);
   xml += "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n";
@@ -203,12 +195,6 @@ BENCHMARK(BM_Pugixml)->Unit(benchmark::kMillisecond);
 // left out); the counters give the fastest time of each part. Both keep their texts in their
 // copy of the buffer and their nodes in a few large blocks, so freeing either document costs
 // next to nothing; both ratios are reported.
-// The processor time of the calling thread, in milliseconds.
-double thread_ms() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 void BM_Interleaved(benchmark::State& state) {
   const std::string& bytes = catalogue();

@@ -31,7 +31,9 @@
 // `shown_name` (the name as the program formed it, e.g. "cdmenu\logo.bmp"). Only regular
 // files are read, and the open does not wait: a FIFO or a device on a disc is refused at once.
 //
-// Writing throws FileOpenError naming the path when the file cannot be written.
+// Writing throws FileOpenError naming the path when the file cannot be written. The writers
+// are a library of their own, cdmenu_picture_writers (src/gfx/writers/): the tool, the sample
+// disc's pictures and the tests link it; the menu, which writes no picture, does not.
 
 #include <cstddef>
 #include <string>

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pages/page_loads.hpp"
+#include "platform/real_paths.hpp"
 
 namespace cdmenu::gui {
 
@@ -31,22 +32,6 @@ std::string content_policy_meta() {
          std::string(page_content_policy()) + "\">";
 }
 
-std::string canonical_path(const std::string& path) {
-  if (path.empty() || path.find('\0') != std::string::npos) return {};
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return {};
-  std::string result(resolved);
-  std::free(resolved);
-  return result;
-}
-
-bool lies_inside(std::string_view canonical, std::string_view canonical_root) {
-  if (canonical.empty() || canonical_root.empty()) return false;
-  if (canonical_root == "/") return canonical.front() == '/';
-  if (canonical.substr(0, canonical_root.size()) != canonical_root) return false;
-  return canonical.size() == canonical_root.size() || canonical[canonical_root.size()] == '/';
-}
-
 std::ostream& operator<<(std::ostream& out, ServeRefusal refusal) {
   static constexpr const char* kNames[] = {"None", "Missing", "OutsideDisc", "NotRegular",
                                            "TooLarge"};
@@ -65,11 +50,11 @@ ServedFile refused(ServeRefusal why) {
 
 ServedFile open_served_file(const std::string& disc_root, const std::string& fs_path,
                             std::int64_t max_bytes) {
-  const std::string root = canonical_path(disc_root.empty() ? "/" : disc_root);
-  const std::string target = canonical_path(fs_path);
+  const std::string root = platform::real_path(disc_root.empty() ? "/" : disc_root);
+  const std::string target = platform::real_path(fs_path);
   if (root.empty() || target.empty()) return refused(ServeRefusal::Missing);
-  if (!lies_inside(target, root)) return refused(ServeRefusal::OutsideDisc);
-  // The canonical path has no links left; O_NOFOLLOW keeps a link put in its place since then
+  if (!platform::lies_inside(target, root)) return refused(ServeRefusal::OutsideDisc);
+  // The real path has no links left; O_NOFOLLOW keeps a link put in its place since then
   // from being followed, and O_NONBLOCK keeps a FIFO from blocking before it is refused.
   const int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return refused(ServeRefusal::Missing);

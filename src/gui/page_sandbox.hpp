@@ -46,16 +46,11 @@ struct ServedFile {
   ServeRefusal refusal = ServeRefusal::None;
 };
 
-// The canonical form of path (no "..", no symbolic links), when it names something; "" when
-// it does not.
-std::string canonical_path(const std::string& path);
-
-// Whether the canonical path lies inside (or is) the canonical disc root.
-bool lies_inside(std::string_view canonical, std::string_view canonical_root);
-
 // Opens the file at fs_path (a path of this file system, already resolved from a program path)
 // for serving, when it lies inside the disc at disc_root and is a regular file of at most
-// max_bytes. The descriptor is blocking, read-only and closed on exec.
+// max_bytes. The descriptor is blocking, read-only and closed on exec. Where the file lies is
+// asked again as it is opened (platform/real_paths.hpp, as the disc's own paths are held), and
+// the open follows no link: a folder or link changed since the path was resolved is caught.
 ServedFile open_served_file(const std::string& disc_root, const std::string& fs_path,
                             std::int64_t max_bytes);
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/real_paths.hpp"
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
 
@@ -217,20 +218,19 @@ const std::string& DiscFs::real_root() const {
     // A disc root that cannot be resolved (not there yet) is taken as written, and asked
     // again next time.
     real_root_ = cd_root_;
-    if (char* real = ::realpath(directory_name(cd_root_).c_str(), nullptr)) {
-      real_root_ = std::strcmp(real, "/") == 0 ? "" : real;
+    const std::string real = real_path(directory_name(cd_root_));
+    if (!real.empty()) {
+      real_root_ = real == "/" ? "" : real;
       real_root_known_ = true;
-      std::free(real);
     }
   }
   return real_root_;
 }
 
-bool DiscFs::inside_root(std::string_view real_path) const {
+bool DiscFs::inside_root(std::string_view real) const {
+  // The root directory is kept as "", and every path lies inside it.
   const std::string& root = real_root();
-  if (root.empty()) return true;
-  return real_path.starts_with(root) &&
-         (real_path.size() == root.size() || real_path[root.size()] == '/');
+  return root.empty() || lies_inside(real, root);
 }
 
 std::optional<std::string> DiscFs::confined_entry(const std::string& fs_dir,
@@ -239,11 +239,9 @@ std::optional<std::string> DiscFs::confined_entry(const std::string& fs_dir,
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) return path;
   if (!S_ISLNK(st.st_mode)) return path;
-  // realpath follows every link on the way and fails on one that leads nowhere or loops.
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (real == nullptr) return std::nullopt;
-  std::string target = std::strcmp(real, "/") == 0 ? "" : real;
-  std::free(real);
+  const std::string real = real_path(path);
+  if (real.empty()) return std::nullopt;
+  std::string target = real == "/" ? "" : real;
   if (!inside_root(target)) return std::nullopt;
   return target;
 }

@@ -160,7 +160,7 @@ class DiscFs {
                                             const std::string& name) const;
   // The disc root's real path ("" for the root directory).
   const std::string& real_root() const;
-  bool inside_root(std::string_view real_path) const;
+  bool inside_root(std::string_view real) const;
   std::shared_ptr<const Listing> list_directory(const std::string& fs_dir) const;
 
   std::string cd_root_;

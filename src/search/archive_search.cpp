@@ -17,28 +17,20 @@ namespace {
 
 // ---- the search ----------------------------------------------------------------------------
 
-// The model as a catalogue load sees it, with the messages of the loads kept back: an index
-// may name hundreds of missing catalogues, and one search shows them in one message, after
-// the loads.
-class CollectingHost : public catalogue::CatalogueHost {
+// Passes every call of a catalogue load on to the window's model; the hosts below change
+// what they must of that.
+class ForwardingHost : public catalogue::CatalogueHost {
  public:
-  explicit CollectingHost(catalogue::CatalogueHost& model) : model_(model) {}
-  CollectingHost(const CollectingHost&) = delete;
-  CollectingHost& operator=(const CollectingHost&) = delete;
-
-  // Shows what was kept back, as one message.
-  void show_kept() {
-    if (kept_.empty()) return;
-    model_.show_message(messages::collected(kept_));
-    kept_.clear();
-  }
+  explicit ForwardingHost(catalogue::CatalogueHost& model) : model_(model) {}
+  ForwardingHost(const ForwardingHost&) = delete;
+  ForwardingHost& operator=(const ForwardingHost&) = delete;
 
   const platform::DiscFs& disc() const override { return model_.disc(); }
   std::vector<catalogue::kategoria>& categories() override { return model_.categories(); }
   void set_issue_label(const std::string& label) override { model_.set_issue_label(label); }
   void set_caption(const std::string& caption) override { model_.set_caption(caption); }
   void reset_selection() override { model_.reset_selection(); }
-  void show_message(const std::string& text) override { kept_.push_back(text); }
+  void show_message(const std::string& text) override { model_.show_message(text); }
   int name_width(std::string_view name) override { return model_.name_width(name); }
   int list_panel_width() const override { return model_.list_panel_width(); }
   int row_unit() const override { return model_.row_unit(); }
@@ -48,8 +40,30 @@ class CollectingHost : public catalogue::CatalogueHost {
     model_.compose_category_pictures(category, label);
   }
 
+ protected:
+  catalogue::CatalogueHost& model() { return model_; }
+
  private:
   catalogue::CatalogueHost& model_;
+};
+
+// The model as a catalogue load sees it, with the messages of the loads kept back: an index
+// may name hundreds of missing catalogues, and one search shows them in one message, after
+// the loads.
+class CollectingHost : public ForwardingHost {
+ public:
+  using ForwardingHost::ForwardingHost;
+
+  // Shows what was kept back, as one message.
+  void show_kept() {
+    if (kept_.empty()) return;
+    model().show_message(messages::collected(kept_));
+    kept_.clear();
+  }
+
+  void show_message(const std::string& text) override { kept_.push_back(text); }
+
+ private:
   std::vector<std::string> kept_;
 };
 
@@ -87,36 +101,25 @@ std::optional<PastCatalogues::Stamp> stamp_of(const std::string& fs_path) {
 
 // Passes every call of a load on to the window's model and writes down those that set what
 // the window shows, so that taking the issue from the keeping can make them again.
-class RecordingHost : public catalogue::CatalogueHost {
+class RecordingHost : public ForwardingHost {
  public:
-  explicit RecordingHost(catalogue::CatalogueHost& model) : model_(model) {}
+  using ForwardingHost::ForwardingHost;
 
-  const platform::DiscFs& disc() const override { return model_.disc(); }
-  std::vector<catalogue::kategoria>& categories() override { return model_.categories(); }
   void set_issue_label(const std::string& label) override {
     calls.emplace_back(PastCatalogues::IssueLabel{label});
-    model_.set_issue_label(label);
+    ForwardingHost::set_issue_label(label);
   }
   void set_caption(const std::string& caption) override {
     calls.emplace_back(PastCatalogues::Caption{caption});
-    model_.set_caption(caption);
+    ForwardingHost::set_caption(caption);
   }
-  void reset_selection() override { model_.reset_selection(); }
-  void show_message(const std::string& text) override { model_.show_message(text); }
-  int name_width(std::string_view name) override { return model_.name_width(name); }
-  int list_panel_width() const override { return model_.list_panel_width(); }
-  int row_unit() const override { return model_.row_unit(); }
-  void clear_category_pictures() override { model_.clear_category_pictures(); }
   void compose_category_pictures(const catalogue::kategoria& category,
                                  std::string_view label) override {
     calls.emplace_back(PastCatalogues::Pictures{category, std::string(label)});
-    model_.compose_category_pictures(category, label);
+    ForwardingHost::compose_category_pictures(category, label);
   }
 
   std::vector<PastCatalogues::Call> calls;
-
- private:
-  catalogue::CatalogueHost& model_;
 };
 
 // Loads the searched issues into the window's model one after the other, as the window

@@ -365,22 +365,12 @@ TEST_P(BadDiscTest, IsAnsweredWithoutCrashOrHang) {
   TempDisc folder;
   const fs::path disc = copy_sample_disc(folder.root());
   bad.spoil(disc);
-  const ReplayResult result = run_replay(disc, bad.script, folder.root());
-  ASSERT_FALSE(result.timed_out) << result.describe();
-  ASSERT_EQ(result.signal, 0) << result.describe();
-  EXPECT_EQ(result.errors.find("Sanitizer"), std::string::npos) << result.errors;
-  EXPECT_EQ(result.errors.find("runtime error"), std::string::npos) << result.errors;
-  bad.check(result);
-  if (::testing::Test::HasFailure()) ADD_FAILURE() << result.describe();
+  expect_answered(disc, bad.script, folder.root(), {}, bad.check);
 }
 
 INSTANTIATE_TEST_SUITE_P(Discs, BadDiscTest, ::testing::ValuesIn(bad_discs()),
                          [](const ::testing::TestParamInfo<BadDisc>& info) {
-                           std::string name;
-                           for (const char c : info.param.name) {
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           }
-                           return name;
+                           return test_name(info.param.name);
                          });
 
 }  // namespace

@@ -1,19 +1,22 @@
 #pragma once
 // Runs `cdmenu-tool replay` on a disc folder as a child process with a bound on its time and
-// its address space, and reads what it printed. Shared by the bad-disc suite and the
-// read-only disc test.
+// its address space, and reads what it printed. Shared by the bad-disc and hostile-disc
+// suites and the read-only disc test.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <sstream>
@@ -180,6 +183,28 @@ inline ReplayResult run_replay(const std::filesystem::path& disc, std::string_vi
   for (std::string line; std::getline(out, line);) result.lines.push_back(line);
   result.errors = read_whole(err_file);
   return result;
+}
+
+// Runs a spoiled disc's script and holds the replay to what every spoiled disc must give:
+// an end of its own, neither a hang nor a crash nor a sanitizer's report. Then `check`
+// holds it to what the case must give; on any failure, what the replay printed is shown.
+inline void expect_answered(const std::filesystem::path& disc, std::string_view script,
+                            const std::filesystem::path& scratch, ReplayLimits limits,
+                            const std::function<void(const ReplayResult&)>& check) {
+  const ReplayResult result = run_replay(disc, script, scratch, limits);
+  ASSERT_FALSE(result.timed_out) << result.describe();
+  ASSERT_EQ(result.signal, 0) << result.describe();
+  EXPECT_EQ(result.errors.find("Sanitizer"), std::string::npos) << result.errors;
+  EXPECT_EQ(result.errors.find("runtime error"), std::string::npos) << result.errors;
+  check(result);
+  if (::testing::Test::HasFailure()) ADD_FAILURE() << result.describe();
+}
+
+// A case's name as a test's name: letters and digits kept, anything else an underscore.
+inline std::string test_name(std::string_view case_name) {
+  std::string name;
+  for (const char c : case_name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
 }
 
 // A copy of the sample disc (its pictures drawn by the build) in `folder`/disc.

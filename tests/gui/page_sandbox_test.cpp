@@ -115,26 +115,6 @@ TEST_F(ServedFileTest, AFileLargerThanTheBoundIsRefusedWithoutBeingRead) {
   if (served.fd >= 0) close(served.fd);
 }
 
-TEST(LiesInside, ComparesWholeComponents) {
-  struct Case {
-    const char* path;
-    const char* root;
-    bool inside;
-  } cases[] = {
-      {"/media/cd", "/media/cd", true},
-      {"/media/cd/a/b", "/media/cd", true},
-      {"/media/cd2/a", "/media/cd", false},
-      {"/media/c", "/media/cd", false},
-      {"/media", "/media/cd", false},
-      {"/etc/passwd", "/", true},
-      {"", "/media/cd", false},
-      {"/media/cd/a", "", false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(lies_inside(c.path, c.root), c.inside) << c.path << " in " << c.root;
-  }
-}
-
 // The policy that keeps a page offline: loads of our scheme only, nothing else by default.
 TEST(PageContentPolicy, AllowsOurSchemeAndRefusesEveryOtherSourceByDefault) {
   const std::string policy(page_content_policy());

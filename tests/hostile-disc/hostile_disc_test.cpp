@@ -317,22 +317,12 @@ TEST_P(HostileDiscTest, CanDoNoMoreThanADisc) {
   if (::testing::Test::HasFatalFailure()) return;
   const fs::path scratch = folder.path("scratch");
   fs::create_directories(scratch);
-  const ReplayResult result = run_replay(disc, hostile.script, scratch, hostile.limits);
-  ASSERT_FALSE(result.timed_out) << result.describe();
-  ASSERT_EQ(result.signal, 0) << result.describe();
-  EXPECT_EQ(result.errors.find("Sanitizer"), std::string::npos) << result.errors;
-  EXPECT_EQ(result.errors.find("runtime error"), std::string::npos) << result.errors;
-  hostile.check(result);
-  if (::testing::Test::HasFailure()) ADD_FAILURE() << result.describe();
+  expect_answered(disc, hostile.script, scratch, hostile.limits, hostile.check);
 }
 
 INSTANTIATE_TEST_SUITE_P(Discs, HostileDiscTest, ::testing::ValuesIn(hostile_discs()),
                          [](const ::testing::TestParamInfo<HostileDisc>& info) {
-                           std::string name;
-                           for (const char c : info.param.name) {
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           }
-                           return name;
+                           return test_name(info.param.name);
                          });
 
 }  // namespace
