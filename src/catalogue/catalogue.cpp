@@ -87,6 +87,23 @@ std::string join(const std::string& root, std::string_view relative) {
   return path;
 }
 
+// Asks a file check now, or writes it down when the host takes them for later.
+void check_file(CatalogueHost& host, FileChecks::Check check) {
+  if (FileChecks* later = host.later_file_checks()) {
+    later->add(std::move(check));
+  } else {
+    FileChecks::answer(host.disc(), host.categories(), check);
+  }
+}
+
+// The check of the last program of the last category, which the load has just appended or
+// is filling.
+FileChecks::Check check_of_last_program(CatalogueHost& host, FileChecks::Kind kind,
+                                        std::string path) {
+  const auto& categories = host.categories();
+  return {kind, categories.size() - 1, categories.back().elements.size() - 1, std::move(path), {}};
+}
+
 void read_cd(CatalogueHost& host, XmlNode& node) {
   for (const XmlAttribute& attribute : node.attributes) {
     if (attribute.name == "wydanie") host.set_issue_label(std::string(attribute.value));
@@ -120,6 +137,8 @@ void read_grupa(CatalogueHost& host, XmlNode& node) {
 void read_program(CatalogueHost& host, XmlNode& node) {
   element program;
   program.row_height = host.row_unit();
+  // The icon is looked for in the folder as read when `hit` was read; the last `hit` counts.
+  std::optional<std::string> icon;
   for (const XmlAttribute& attribute : node.attributes) {
     if (attribute.name == "nazwa") {
       program.nazwa = attribute.value;
@@ -129,8 +148,7 @@ void read_program(CatalogueHost& host, XmlNode& node) {
       program.sciezka = attribute.value;
     } else if (attribute.name == "hit") {
       program.hit = integer_attribute(attribute) != 0;
-      const std::string icon = join(host.disc().cd_root(), program.sciezka + "\\ikona.jpg");
-      program.has_icon = host.disc().file_exists(icon);
+      icon = join(host.disc().cd_root(), program.sciezka + "\\ikona.jpg");
     } else if (attribute.name == "wersja") {
       program.wersja = attribute.value;
     }
@@ -138,13 +156,14 @@ void read_program(CatalogueHost& host, XmlNode& node) {
   kategoria& category = last_category(host, node);
   category.list_height += program.row_height;
   category.elements.push_back(std::move(program));
+  if (icon) check_file(host, check_of_last_program(host, FileChecks::Kind::Icon, std::move(*icon)));
 }
 
 void read_exe(CatalogueHost& host, XmlNode& node) {
   element& program = last_program(host, node);
   program.exe = node.value;
-  const auto size = host.disc().first_match_size(join(host.disc().cd_root(), program.exe));
-  program.exe_size = size && *size > 0 ? *size : -1;
+  check_file(host, check_of_last_program(host, FileChecks::Kind::Installer,
+                                         join(host.disc().cd_root(), program.exe)));
 }
 
 void read_opis(CatalogueHost& host, XmlNode& node) {
@@ -160,10 +179,12 @@ void read_opis(CatalogueHost& host, XmlNode& node) {
 }
 
 void read_screenshot(CatalogueHost& host, XmlNode& node) {
-  element& program = last_program(host, node);
-  const std::string file =
-      join(host.disc().cd_root(), program.sciezka + "\\" + std::string(node.value));
-  if (host.disc().file_exists(file)) program.screenshots.emplace_back(node.value);
+  const element& program = last_program(host, node);
+  FileChecks::Check check = check_of_last_program(
+      host, FileChecks::Kind::Screenshot,
+      join(host.disc().cd_root(), program.sciezka + "\\" + std::string(node.value)));
+  check.name = node.value;
+  check_file(host, std::move(check));
 }
 
 using TextField = std::string element::*;
@@ -220,6 +241,33 @@ std::uint32_t colour_from_windows(std::int32_t number) {
   }
   const auto n = static_cast<std::uint32_t>(number);
   return opaque_rgb(n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF);
+}
+
+void FileChecks::answer(const platform::DiscFs& disc, std::vector<kategoria>& categories) const {
+  const platform::DiscFs::ListingScope listings(disc);
+  for (const Check& check : checks_) answer(disc, categories, check);
+}
+
+void FileChecks::answer(const platform::DiscFs& disc, std::vector<kategoria>& categories,
+                        const Check& check) {
+  if (check.category >= categories.size()) return;
+  auto& programs = categories[check.category].elements;
+  if (check.program >= programs.size()) return;
+  element& program = programs[check.program];
+  switch (check.kind) {
+    case Kind::Icon:
+      program.has_icon = disc.file_exists(check.path);
+      break;
+    case Kind::Installer: {
+      // A missing file, an empty one and a folder all read as no installer.
+      const auto size = disc.first_match_size(check.path);
+      program.exe_size = size && *size > 0 ? *size : -1;
+      break;
+    }
+    case Kind::Screenshot:
+      if (disc.file_exists(check.path)) program.screenshots.push_back(check.name);
+      break;
+  }
 }
 
 void read_catalogue_node(CatalogueHost& host, XmlNode& node) {

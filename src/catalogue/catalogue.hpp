@@ -56,6 +56,35 @@ std::ostream& operator<<(std::ostream& out, const kategoria& k);
 // names a system colour by its low 8 bits; it gets that colour's classic Windows default.
 std::uint32_t colour_from_windows(std::int32_t number);
 
+// The questions a load asks the disc about a program's files: whether its icon exists, how
+// big its installer is, which of its screenshots exist. They are the slow part of a load (each
+// is a look-up on a disc that may be an optical drive), and a search reads none of their
+// answers, so a load can write them down for later instead of asking them as it reads.
+class FileChecks {
+ public:
+  enum class Kind : std::uint8_t { Icon, Installer, Screenshot };
+  struct Check {
+    Kind kind = Kind::Icon;
+    std::size_t category = 0;  // indices into the model the load filled
+    std::size_t program = 0;
+    std::string path;  // the file asked about: cd_root, a backslash and the disc path
+    std::string name;  // a screenshot's name as the catalogue writes it
+  };
+
+  void add(Check check) { checks_.push_back(std::move(check)); }
+  bool empty() const { return checks_.empty(); }
+
+  // Asks every question in the order the load met it and writes the answers into the model
+  // the load filled, as the load writes them when it asks at once.
+  void answer(const platform::DiscFs& disc, std::vector<kategoria>& categories) const;
+  // One question, answered into the model.
+  static void answer(const platform::DiscFs& disc, std::vector<kategoria>& categories,
+                     const Check& check);
+
+ private:
+  std::vector<Check> checks_;
+};
+
 // What a catalogue load reads and changes. The main window implements it; so do the
 // editors' tool and the tests.
 class CatalogueHost {
@@ -79,6 +108,11 @@ class CatalogueHost {
   // labelled with the name as it stood when its colour was read.
   virtual void clear_category_pictures() = 0;
   virtual void compose_category_pictures(const kategoria& category, std::string_view label) = 0;
+
+  // Where the load writes down the file checks of the programs it reads, to be answered later
+  // (FileChecks::answer); none: the load asks them as it reads, and the model it leaves is
+  // complete.
+  virtual FileChecks* later_file_checks() { return nullptr; }
 };
 
 // Where in the catalogue file the load stopped: the node or attribute it was reading (line

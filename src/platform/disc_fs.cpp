@@ -234,11 +234,14 @@ bool DiscFs::inside_root(std::string_view real) const {
 }
 
 std::optional<std::string> DiscFs::confined_entry(const std::string& fs_dir,
-                                                  const std::string& name) const {
+                                                  const std::string& name, EntryKind kind) const {
   std::string path = join(fs_dir, name);
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return path;
-  if (!S_ISLNK(st.st_mode)) return path;
+  if (kind == EntryKind::Unknown) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return path;
+    kind = S_ISLNK(st.st_mode) ? EntryKind::Link : EntryKind::NotLink;
+  }
+  if (kind == EntryKind::NotLink) return path;
   const std::string real = real_path(path);
   if (real.empty()) return std::nullopt;
   std::string target = real == "/" ? "" : real;
@@ -261,7 +264,12 @@ std::optional<std::string> DiscFs::resolve_components(const Parsed& parsed,
     }
     std::string name = converted;
     struct stat st;
-    if (::lstat(join(current, name).c_str(), &st) != 0) {
+    // The entry's kind is known when it exists as written; a name found by its letters alone
+    // is asked about again.
+    EntryKind kind = EntryKind::Unknown;
+    if (::lstat(join(current, name).c_str(), &st) == 0) {
+      kind = S_ISLNK(st.st_mode) ? EntryKind::Link : EntryKind::NotLink;
+    } else {
       const bool parent_is_directory = errno != ENOTDIR;
       const std::shared_ptr<const Listing> listing =
           parent_is_directory ? list_directory(directory_name(current)) : nullptr;
@@ -273,7 +281,7 @@ std::optional<std::string> DiscFs::resolve_components(const Parsed& parsed,
         continue;
       }
     }
-    std::optional<std::string> next = confined_entry(current, name);
+    std::optional<std::string> next = confined_entry(current, name, kind);
     if (!next) return std::nullopt;
     current = std::move(*next);
   }
@@ -345,7 +353,7 @@ std::optional<std::int64_t> DiscFs::first_match_size(std::string_view program_pa
   const std::shared_ptr<const Listing> listing = list_directory(directory_name(*dir));
   for (const Listing::Entry& entry : listing->entries) {
     if (!pattern.matches_upper(entry.upper)) continue;
-    const std::optional<std::string> path = confined_entry(*dir, entry.name);
+    const std::optional<std::string> path = confined_entry(*dir, entry.name, EntryKind::Unknown);
     if (!path) continue;
     if (std::optional<std::int64_t> size = size_of(*path)) return size;
   }
@@ -371,20 +379,23 @@ std::string DiscFs::read_file(std::string_view program_path, std::uint64_t max_b
                              static_cast<long long>(max_bytes));
   };
   if (static_cast<std::uint64_t>(st.st_size) > max_bytes) throw too_large(st.st_size);
-  std::string bytes;
-  if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[65536];
+  // Read straight into the text, with room for one byte more than the file holds, so that a
+  // file of the size it had read whole ends in the second read; one that grows while it is
+  // read gets more room, and is held to the same bound.
+  std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  std::size_t filled = 0;
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (filled == bytes.size()) bytes.resize(std::max<std::size_t>(2 * filled, 65536));
+    const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;
       throw fail();
     }
     if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-    // A file that grows while it is read is held to the same bound.
-    if (bytes.size() > max_bytes) throw too_large(bytes.size());
+    filled += static_cast<std::size_t>(got);
+    if (filled > max_bytes) throw too_large(filled);
   }
+  bytes.resize(filled);
   return bytes;
 }
 

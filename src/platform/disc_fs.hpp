@@ -155,9 +155,11 @@ class DiscFs {
   std::optional<std::string> resolve_parsed(const Parsed& parsed) const;
   // The real path of the entry `name` in the real directory `fs_dir`: fs_dir/name, or the
   // target of a link there when it lies inside the disc root; nothing for a link that leads
-  // outside, nowhere or in a loop.
-  std::optional<std::string> confined_entry(const std::string& fs_dir,
-                                            const std::string& name) const;
+  // outside, nowhere or in a loop. `kind` tells what the caller already knows of the entry
+  // (a lookup costs a system call, and a disc path asks about every folder on its way).
+  enum class EntryKind { Unknown, Link, NotLink };
+  std::optional<std::string> confined_entry(const std::string& fs_dir, const std::string& name,
+                                            EntryKind kind) const;
   // The disc root's real path ("" for the root directory).
   const std::string& real_root() const;
   bool inside_root(std::string_view real) const;

@@ -100,7 +100,8 @@ std::optional<PastCatalogues::Stamp> stamp_of(const std::string& fs_path) {
 }
 
 // Passes every call of a load on to the window's model and writes down those that set what
-// the window shows, so that taking the issue from the keeping can make them again.
+// the window shows, so that taking the issue from the keeping can make them again. The load
+// writes its file checks down here too, to be asked only for the issue the model keeps.
 class RecordingHost : public ForwardingHost {
  public:
   using ForwardingHost::ForwardingHost;
@@ -118,15 +119,18 @@ class RecordingHost : public ForwardingHost {
     calls.emplace_back(PastCatalogues::Pictures{category, std::string(label)});
     ForwardingHost::compose_category_pictures(category, label);
   }
+  catalogue::FileChecks* later_file_checks() override { return &file_checks; }
 
   std::vector<PastCatalogues::Call> calls;
+  catalogue::FileChecks file_checks;
 };
 
 // Loads the searched issues into the window's model one after the other, as the window
 // shows them; an issue kept from an earlier search and unchanged since is not read again.
 // Every issue is searched where it is kept, and only the issue the model holds at the end is
 // copied into it (settle): the window sees the same labels and captions in the same order,
-// and the same model afterwards, as when every issue is loaded into it.
+// and the same model afterwards, as when every issue is loaded into it. The loads leave the
+// programs' file checks for later, and settle asks only those of the issue the model holds.
 class IssueLoader {
  public:
   // model: the window's model, or a host in front of it.
@@ -136,29 +140,34 @@ class IssueLoader {
   // The categories of the issue in `file`, or nothing when the file is missing (the load
   // has shown its message and the model still holds the issue before).
   const std::vector<catalogue::kategoria>* load(std::string_view file) {
-    if (kept_ == nullptr) {
-      return catalogue::load_catalogue(model_, file) ? &model_.categories() : nullptr;
-    }
-    const platform::DiscFs& disc = model_.disc();
-    const std::string path = disc.resolve(disc.cd_root() + "\\" + std::string(file));
-    const std::optional<PastCatalogues::Stamp> stamp = stamp_of(path);
-    if (stamp) {
-      if (const PastCatalogues::Issue* issue = kept_->find(path, *stamp)) return take(*issue);
+    std::string path;
+    std::optional<PastCatalogues::Stamp> stamp;
+    if (kept_ != nullptr) {
+      const platform::DiscFs& disc = model_.disc();
+      path = disc.resolve(disc.cd_root() + "\\" + std::string(file));
+      stamp = stamp_of(path);
+      if (stamp) {
+        if (const PastCatalogues::Issue* issue = kept_->find(path, *stamp)) return take(*issue);
+      }
     }
     return read(file, path, stamp);
   }
 
-  // Copies the issue taken last from the keeping into the model, with its pictures.
+  // Completes the model with the issue it is to hold: the issue taken last from the keeping
+  // is copied into it with its pictures, and the file checks of its programs are answered.
   void settle() {
-    if (pending_ == nullptr) return;
-    const PastCatalogues::Issue& issue = *std::exchange(pending_, nullptr);
-    model_.categories() = issue.categories;
-    model_.clear_category_pictures();
-    for (const PastCatalogues::Call& call : issue.calls) {
-      if (const auto* pictures = std::get_if<PastCatalogues::Pictures>(&call)) {
-        model_.compose_category_pictures(pictures->category, pictures->label);
+    if (pending_ != nullptr) {
+      const PastCatalogues::Issue& issue = *std::exchange(pending_, nullptr);
+      model_.categories() = issue.categories;
+      issue.file_checks.answer(model_.disc(), model_.categories());
+      model_.clear_category_pictures();
+      for (const PastCatalogues::Call& call : issue.calls) {
+        if (const auto* pictures = std::get_if<PastCatalogues::Pictures>(&call)) {
+          model_.compose_category_pictures(pictures->category, pictures->label);
+        }
       }
     }
+    std::exchange(owed_, {}).answer(model_.disc(), model_.categories());
   }
 
  private:
@@ -172,6 +181,7 @@ class IssueLoader {
     }
     model_.reset_selection();
     pending_ = &issue;
+    owed_ = {};
     return &issue.categories;
   }
 
@@ -180,16 +190,26 @@ class IssueLoader {
     RecordingHost recorder(model_);
     // A load that finds its file replaces the model, also when it then fails; a missing
     // file leaves the model, and so the issue waiting to be copied in, as they were.
-    const PastCatalogues::Issue* before = std::exchange(pending_, nullptr);
-    if (!catalogue::load_catalogue(recorder, file)) {
-      pending_ = before;
-      return nullptr;
+    bool found = false;
+    try {
+      found = catalogue::load_catalogue(recorder, file);
+    } catch (...) {
+      pending_ = nullptr;
+      owed_ = std::move(recorder.file_checks);
+      throw;
     }
-    if (!stamp) return &model_.categories();
+    if (!found) return nullptr;
+    pending_ = nullptr;
+    if (kept_ == nullptr || !stamp) {
+      owed_ = std::move(recorder.file_checks);
+      return &model_.categories();
+    }
     // The model moves into the keeping rather than being copied: only the issue loaded last
     // needs to be in the model, and settle copies it back.
-    PastCatalogues::Issue issue{*stamp, std::move(model_.categories()), std::move(recorder.calls)};
+    PastCatalogues::Issue issue{*stamp, std::move(model_.categories()), std::move(recorder.calls),
+                                std::move(recorder.file_checks)};
     model_.categories().clear();
+    owed_ = {};
     pending_ = &kept_->keep(path, std::move(issue));
     return &pending_->categories;
   }
@@ -197,6 +217,8 @@ class IssueLoader {
   catalogue::CatalogueHost& model_;
   PastCatalogues* kept_;
   const PastCatalogues::Issue* pending_ = nullptr;
+  // The file checks owed to what the model holds, when it was loaded in place.
+  catalogue::FileChecks owed_;
 };
 
 // The hit text of one issue, or nothing when its catalogue is missing.

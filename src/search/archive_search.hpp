@@ -36,7 +36,9 @@ ArchiveForm parse_archive_form(const std::vector<std::string>& fields);
 // them again. Each is kept with what the load did to the model (the model it left, the
 // issue label, caption and category pictures it set, in order) and with the stamp of its
 // file: its place, size, modification and status-change times. A file whose stamp changed
-// is read again.
+// is read again. The programs' file facts (icon, installer size, screenshots) are not kept:
+// the search reads none of them, and they are asked of the disc afresh for the one issue
+// that a search leaves in the model.
 class PastCatalogues {
  public:
   struct Stamp {
@@ -61,8 +63,9 @@ class PastCatalogues {
   using Call = std::variant<IssueLabel, Caption, Pictures>;
   struct Issue {
     Stamp stamp;
-    std::vector<catalogue::kategoria> categories;
+    std::vector<catalogue::kategoria> categories;  // without the file facts
     std::vector<Call> calls;
+    catalogue::FileChecks file_checks;  // that complete the categories
   };
 
   // The kept issue of the file (its path on this file system), when its stamp is still `stamp`.

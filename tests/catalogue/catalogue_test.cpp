@@ -51,6 +51,7 @@ class FakeHost : public CatalogueHost {
   void compose_category_pictures(const kategoria& c, std::string_view label) override {
     pictures.push_back({c.nazwa, std::string(label), c.kolor});
   }
+  FileChecks* later_file_checks() override { return later; }
 
   std::vector<kategoria> categories_;
   std::string issue_label = "old label";
@@ -58,6 +59,7 @@ class FakeHost : public CatalogueHost {
   int selection_resets = 0;
   std::vector<std::string> messages;
   std::vector<Picture> pictures;
+  FileChecks* later = nullptr;  // where the load writes its file checks; none: asked at once
 
  private:
   platform::DiscFs disc_;
@@ -206,6 +208,74 @@ TEST_F(CatalogueTest, TextDetailsAndScreenshots) {
   EXPECT_EQ(p.internet, "www.example.pl");
   EXPECT_EQ(p.producent, "Firma");
   EXPECT_THAT(p.screenshots, ElementsAre("ekran.jpg", "ekran.jpg"));
+}
+
+// Every file fact of a model, one line per program.
+std::string file_facts(const std::vector<kategoria>& categories) {
+  std::string out;
+  for (const kategoria& category : categories) {
+    for (const element& e : category.elements) {
+      out += e.nazwa + ": icon " + std::to_string(e.has_icon) + ", installer " +
+             std::to_string(e.exe_size) + ", screenshots";
+      for (const std::string& name : e.screenshots) out += " " + name;
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+// File checks written down and answered later give the model that asking them at once gives,
+// whatever order the catalogue puts things in: a folder read after `hit`, two `hit`s, two
+// installers, screenshots missing or repeated, a program whose `hit` stops the load.
+TEST_F(CatalogueTest, FileChecksAnsweredLaterGiveTheSameModel) {
+  disc_.write("ikona.jpg", "x");
+  disc_.write("p/ikona.jpg", "x");
+  disc_.write("p/setup.exe", std::string(300, 'x'));
+  disc_.write("p/a.jpg", "x");
+  disc_.write("q/big.exe", std::string(40, 'x'));
+  disc_.write("q/b.jpg", "x");
+  const std::string body = R"(<cd><grupa nazwa="g" kolor="0">
+    <program nazwa="hit first" hit="1" sciezka="p"><exe>p\setup.exe</exe></program>
+    <program nazwa="folder first" sciezka="p" hit="1" hit="0" sciezka="q">
+      <screenshot>a.jpg</screenshot><screenshot>b.jpg</screenshot>
+      <screenshot>a.jpg</screenshot><exe>p\setup.exe</exe><exe>q\*.EXE</exe></program>
+    <program nazwa="no folder, no files"><screenshot>a.jpg</screenshot><exe>q</exe></program>
+  </grupa><grupa nazwa="h" kolor="0"><program nazwa="later folder" sciezka="q" hit="2">
+      <exe>p\brak.exe</exe><screenshot>b.jpg</screenshot><screenshot>brak.jpg</screenshot>
+    </program>)";
+  const std::string facts =
+      "hit first: icon 1, installer 300, screenshots\n"
+      "folder first: icon 1, installer 40, screenshots b.jpg\n"
+      "no folder, no files: icon 0, installer -1, screenshots\n"
+      "later folder: icon 0, installer -1, screenshots b.jpg\n";
+  const auto load_into = [&](FakeHost& host) {
+    try {
+      load_catalogue(host, "cdmenu\\index.xml");
+    } catch (const ConversionError&) {
+      // The program being read is dropped; what was completed stays, with its files.
+    }
+  };
+  for (const std::string& xml :
+       {body + "</grupa></cd>",
+        body + "<program nazwa=\"stops\" sciezka=\"p\" hit=\"tak\"/></grupa></cd>"}) {
+    disc_.write("cdmenu/index.xml", xml);
+    FakeHost at_once(disc_.root());
+    load_into(at_once);
+    EXPECT_EQ(file_facts(at_once.categories_), facts) << xml;
+
+    FileChecks later;
+    FakeHost deferring(disc_.root());
+    deferring.later = &later;
+    load_into(deferring);
+    EXPECT_EQ(file_facts(deferring.categories_),
+              "hit first: icon 0, installer -1, screenshots\n"
+              "folder first: icon 0, installer -1, screenshots\n"
+              "no folder, no files: icon 0, installer -1, screenshots\n"
+              "later folder: icon 0, installer -1, screenshots\n")
+        << "nothing is asked before the answers";
+    later.answer(deferring.disc(), deferring.categories_);
+    EXPECT_EQ(file_facts(deferring.categories_), facts) << xml;
+  }
 }
 
 TEST_F(CatalogueTest, DescriptionComesFromTheFirstChild) {

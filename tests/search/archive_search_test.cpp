@@ -215,6 +215,21 @@ TEST_F(ArchiveSearchTest, MissingHitTemplate) {
 
 // ---- catalogues kept from earlier searches ------------------------------------------------------
 
+// The model, pictures, label and selection a window holds.
+std::string model_of(const ArchiveHost& host) {
+  std::string out;
+  for (const catalogue::kategoria& category : host.model) {
+    out += "\n" + ::testing::PrintToString(category);
+    for (const catalogue::element& program : category.elements) {
+      out += "\n  " + ::testing::PrintToString(program) + " " + program.zajawka + " " +
+             program.opis + " " + program.status;
+      for (const std::string& screenshot : program.screenshots) out += " " + screenshot;
+    }
+  }
+  for (const std::string& picture : host.pictures) out += "\npicture " + picture;
+  return out + "\nlabel " + host.issue_label + ", selection " + std::to_string(host.selection);
+}
+
 // Everything a search leaves behind: the page (or the error that stopped it), what the window
 // showed on the way, and the model, pictures and selection it ends with.
 std::string outcome(ArchiveHost& host, const std::vector<std::string>& fields) {
@@ -226,15 +241,7 @@ std::string outcome(ArchiveHost& host, const std::vector<std::string>& fields) {
     out = std::string("stopped: ") + typeid(e).name() + " " + e.what();
   }
   for (const std::string& line : host.shown) out += "\n" + line;
-  for (const catalogue::kategoria& category : host.model) {
-    out += "\n" + ::testing::PrintToString(category);
-    for (const catalogue::element& program : category.elements) {
-      out += "\n  " + ::testing::PrintToString(program) + " " + program.zajawka + " " +
-             program.opis + " " + program.status;
-    }
-  }
-  for (const std::string& picture : host.pictures) out += "\npicture " + picture;
-  return out + "\nlabel " + host.issue_label + ", selection " + std::to_string(host.selection);
+  return out + model_of(host);
 }
 
 // Two windows on one disc: one keeps what its searches read, the other reads every file
@@ -242,13 +249,15 @@ std::string outcome(ArchiveHost& host, const std::vector<std::string>& fields) {
 class KeptCataloguesTest : public ArchiveSearchTest {
  protected:
   KeptCataloguesTest() {
-    disc_.write("cdmenu/archiwum/cd01.xml",
-                "<cd wydanie=\"01\" nazwa=\"Numer 1\"><grupa nazwa=\"Grafika\" kolor=\"255\">"
-                "<program nazwa=\"GIMP\" sciezka=\"p\\gimp\"><exe>p\\gimp\\setup.exe</exe>"
-                "<status>GPL</status><zajawka>edytor</zajawka><opis><![CDATA[<b>opis</b>]]></opis>"
-                "</program></grupa><grupa kolor=\"65280\" nazwa=\"Bez nazwy\"><program "
-                "nazwa=\"Paint\"><status>freeware</status><zajawka>rysunki</zajawka></program>"
-                "</grupa></cd>");
+    disc_.write(
+        "cdmenu/archiwum/cd01.xml",
+        "<cd wydanie=\"01\" nazwa=\"Numer 1\"><grupa nazwa=\"Grafika\" kolor=\"255\">"
+        "<program nazwa=\"GIMP\" sciezka=\"p\\gimp\" hit=\"1\"><exe>p\\gimp\\setup.exe</exe>"
+        "<screenshot>ekran.png</screenshot>"
+        "<status>GPL</status><zajawka>edytor</zajawka><opis><![CDATA[<b>opis</b>]]></opis>"
+        "</program></grupa><grupa kolor=\"65280\" nazwa=\"Bez nazwy\"><program "
+        "nazwa=\"Paint\"><status>freeware</status><zajawka>rysunki</zajawka></program>"
+        "</grupa></cd>");
     disc_.write("p/gimp/setup.exe", "MZ");
     reading.index = host_.index;
     reading.licences = host_.licences;
@@ -305,6 +314,39 @@ TEST_F(KeptCataloguesTest, AChangedFileIsReadAgain) {
   expect_same({"nazwa=gimp", "wydanie=0"});
   expect_same({"nazwa=gimp", "wydanie=2"});
   EXPECT_EQ(kept.reads(), 5u);
+}
+
+// The issue a search leaves in the model has its programs' files as they are now, as loading
+// its catalogue gives them, though the catalogue was kept from a search before the installer
+// grew and the icon and screenshot appeared; the same when a load stops halfway.
+TEST_F(KeptCataloguesTest, TheIssueLeftInTheModelHasItsFilesAsTheyAreNow) {
+  const auto expect_as_loaded = [&](const std::vector<std::string>& fields) {
+    ArchiveHost loaded(disc_.root());
+    loaded.issue_label = keeping.issue_label;  // a catalogue without `wydanie` keeps it
+    try {
+      catalogue::load_catalogue(loaded, "cdmenu\\archiwum\\cd01.xml");
+    } catch (const ConversionError&) {
+    }
+    loaded.selection = -1;
+    expect_same(fields);
+    EXPECT_EQ(model_of(keeping), model_of(loaded)) << ::testing::PrintToString(fields);
+    EXPECT_EQ(model_of(reading), model_of(loaded)) << ::testing::PrintToString(fields);
+  };
+  expect_as_loaded({"nazwa=gimp", "wydanie=1"});
+  disc_.write("p/gimp/setup.exe", std::string(5000, 'x'));
+  disc_.write("p/gimp/ikona.jpg", "x");
+  disc_.write("p/gimp/ekran.png", "x");
+  expect_as_loaded({"nazwa=gimp", "wydanie=1"});
+  expect_as_loaded({"nazwa=paint", "wydanie=1"});
+  EXPECT_NE(model_of(keeping).find("exe_size=5000 hit=1 has_icon=1"), std::string::npos);
+  EXPECT_EQ(kept.reads(), 1u);
+
+  disc_.write("cdmenu/archiwum/cd01.xml",
+              "<cd><grupa nazwa=\"Grafika\" kolor=\"255\"><program nazwa=\"GIMP\" "
+              "sciezka=\"p\\gimp\" hit=\"1\"><exe>p\\gimp\\setup.exe</exe><screenshot>ekran.png"
+              "</screenshot></program><program hit=\"x\"/></grupa></cd>");
+  expect_as_loaded({"nazwa=gimp", "wydanie=1"});
+  EXPECT_NE(model_of(keeping).find("exe_size=5000 hit=1 has_icon=1"), std::string::npos);
 }
 
 // A search that stops leaves the model as it stands when every file is read afresh: the
