@@ -4,6 +4,7 @@
 // facts). Every call is also written to the trace when CDMENU_TRACE is set (trace.hpp).
 
 #include <memory>
+#include <optional>
 
 #include "app/platform.hpp"
 #include "platform/disc_fs.hpp"
@@ -23,6 +24,9 @@ class WxPlatform : public app::Platform {
   void set_caption(const std::string& caption) override;
   // A note the caption carries after the window's own caption (the preview's findings).
   void set_caption_note(const std::string& note);
+  // The window has its form: the page it built while it was being made is loaded now, with
+  // the names its links and pictures say to screen readers.
+  void form_attached();
   void set_window_colour(std::uint32_t argb) override;
   void place_control(app::Control control, const app::Bounds& bounds,
                      app::Visibility visibility) override;
@@ -63,6 +67,11 @@ class WxPlatform : public app::Platform {
   platform::Launcher launcher_;
   std::string caption_;
   std::string caption_note_;
+  struct HeldPage {
+    std::string page;
+    std::string base;
+  };
+  std::optional<HeldPage> held_page_;  // built before the form was attached
 };
 
 }  // namespace cdmenu::gui
