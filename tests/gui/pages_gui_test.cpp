@@ -51,8 +51,13 @@ TEST_F(Gui, ALinkToAnAnchorOfAnotherPageOpensThatPageAtTheAnchor) {
   const Target* link = find(links, [](const Target& t) { return t.href.ends_with("#dol"); });
   ASSERT_TRUE(link);
   and_then_page([&] { click_at(link->cx(), link->cy()); });
-  std::this_thread::sleep_for(500ms);
-  EXPECT_TRUE(page_shows("red")) << "the page was not opened at its anchor";
+  // (A loaded machine draws the page a while after it has loaded.)
+  bool at_anchor = false;
+  for (int i = 0; i < 40 && !at_anchor; ++i) {
+    std::this_thread::sleep_for(250ms);
+    at_anchor = page_shows("red");
+  }
+  EXPECT_TRUE(at_anchor) << "the page was not opened at its anchor";
   EXPECT_FALSE(page_shows("lime"));
 }
 
