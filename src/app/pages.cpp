@@ -136,17 +136,17 @@ void TForm1::follow_link(const std::string& href) {
     case pages::PageFollow::None:
       return;
     case pages::PageFollow::Anchor:
-      platform_.follow_link({FollowKind::Anchor, follow.target});
+      platform_.follow_link({FollowKind::Anchor, follow.target, {}});
       return;
     case pages::PageFollow::Picture:
       platform_.follow_link(
-          {FollowKind::Picture, pages::resolve_page_path(follow.target, cd_root, page_base_)});
+          {FollowKind::Picture, pages::resolve_page_path(follow.target, cd_root, page_base_), {}});
       return;
     case pages::PageFollow::HtmlFile: {
       const std::string path = pages::resolve_page_path(follow.target, cd_root, page_base_);
       if (!disc_.file_exists(path)) throw FileOpenError(disc_.shown_path(path));
       page_base_ = path;
-      platform_.follow_link({FollowKind::HtmlFile, path});
+      platform_.follow_link({FollowKind::HtmlFile, path, follow.anchor});
       shown_ = ShownPage::of(ShownPage::Kind::File);
       shown_.file = path;
       return;

@@ -35,6 +35,7 @@ enum class FollowKind { None, Anchor, HtmlFile, Picture };
 struct Follow {
   FollowKind kind = FollowKind::None;
   std::string target;  // the anchor name, or the program path of the file
+  std::string anchor;  // HtmlFile: the anchor the file opens at, "" for its top
 };
 
 class Platform {

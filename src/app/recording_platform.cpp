@@ -126,7 +126,9 @@ void RecordingPlatform::copy_selection() {
 }
 
 void RecordingPlatform::follow_link(const Follow& follow) {
-  if (follow.kind == FollowKind::HtmlFile) load_page_file(follow.target);
+  if (follow.kind != FollowKind::HtmlFile) return;
+  load_page_file(follow.target);
+  effects_.back().detail = follow.anchor;
 }
 
 platform::LaunchOutcome RecordingPlatform::open_with_shell(const std::string& target,

@@ -20,7 +20,7 @@ namespace cdmenu::app {
 struct Effect {
   enum class Kind {
     Page,       // text: the page, detail: its base
-    PageFile,   // text: the file
+    PageFile,   // text: the file, detail: the anchor it opens at ("" for its top)
     Position,   // number: the scroll position
     Message,    // text
     Error,      // text

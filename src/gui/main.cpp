@@ -107,6 +107,7 @@ class App : public wxApp {
       return;
     }
     frame_->attach(form_.get());
+    platform_->form_attached();
     frame_->on_closed = [this] {
       preview_.reset();
       form_.reset();

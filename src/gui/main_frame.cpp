@@ -9,7 +9,9 @@
 
 #include <chrono>
 
+#include "gui/accessibility.hpp"
 #include "gui/fonts.hpp"
+#include "gui/form_names.hpp"
 #include "gui/trace.hpp"
 #include "text/cp1250.hpp"
 #include "text/json_quote.hpp"
@@ -97,7 +99,9 @@ MainFrame::MainFrame(const platform::DiscFs& disc, std::unique_ptr<PageView> pag
   SetClientSize(792, 569);
   // The least client area of the design (800 x 596 with the frame of the design's system).
   SetMinClientSize(wxSize(792, 569));
+  prepare_accessible_names();
   create_controls();
+  name_controls();
   bind_events();
 }
 
@@ -108,6 +112,7 @@ MainFrame::~MainFrame() {
 
 void MainFrame::attach(app::TForm1* form) {
   form_ = form;
+  update_accessible_names();
 }
 
 void MainFrame::focus_reached(Control control) {
@@ -244,11 +249,50 @@ void MainFrame::create_controls() {
       {Control::pomoc_label, "pomoc", {744, 544}, {39, 15}},
   };
   for (const LinkLabel& l : link_labels) {
+    link_captions_[static_cast<std::size_t>(l.control)] = l.caption;
     auto* label = new LabelControl(dol_, wxString::FromUTF8(l.caption), l.pos, l.size, label_font,
                                    false, Focusable::Yes);
     label->set_text_colour(kLabelGrey);
     set(l.control, label);
   }
+}
+
+// The custom-drawn windows share one widget class; a window made for the purpose shows
+// which, so that their widgets can tell screen readers what they show.
+void MainFrame::prepare_accessible_names() {
+  auto* probe = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxSize(1, 1), wxBORDER_NONE);
+  prepare_accessible_faces(probe->GetHandle());
+  probe->Destroy();
+}
+
+// Every control that does something says what it is; the category bar, the program list and
+// the title panel say what they show as it changes (update_accessible_names).
+void MainFrame::name_controls() {
+  set_accessible_name(szukaj_edit_->GetHandle(), "nazwa");
+  set_accessible_name(szukaj_status_->GetHandle(), "licencja");
+  set_accessible_face(szukaj_button_->GetHandle(), {"szukaj", AccessibleRole::PushButton, {}});
+  set_accessible_face(control(Control::Label2)->GetHandle(), {"nazwa:", AccessibleRole::Label, {}});
+  set_accessible_face(control(Control::Label1)->GetHandle(),
+                      {"licencja:", AccessibleRole::Label, {}});
+  for (Control l : app::kLinkLabels) {
+    set_accessible_face(control(l)->GetHandle(),
+                        {link_captions_[static_cast<std::size_t>(l)], AccessibleRole::Link, {}});
+  }
+  update_accessible_names();
+}
+
+void MainFrame::update_accessible_names() {
+  FormFaces faces;
+  if (form_ != nullptr) {
+    faces = form_faces(*form_);
+  } else {
+    faces.bar = {"kategorie", AccessibleRole::List, {}};
+    faces.list = {"programy", AccessibleRole::List, {}};
+    faces.title = {"program", AccessibleRole::Panel, {}};
+  }
+  set_accessible_face(control(Control::menukategorii)->GetHandle(), faces.bar);
+  set_accessible_face(control(Control::menupanel)->GetHandle(), faces.list);
+  set_accessible_face(control(Control::tytulowypanel)->GetHandle(), faces.title);
 }
 
 void MainFrame::bind_events() {
@@ -410,7 +454,46 @@ void MainFrame::show_first_time() {
   CentreOnScreen();
   handled_size_ = GetClientSize();
   handle([](app::TForm1& f) { f.FormResize(); });
+  // The window shows complete: it is first shown out of sight, where the web engine draws
+  // the first page into it, and comes into sight once the page is drawn (or after a bound, if
+  // the engine is slow to come up).
+  home_ = GetPosition();
+  Move(kOutOfSight, kOutOfSight);
   Show();
+  waiting_since_ = std::chrono::steady_clock::now();
+  show_poll_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { bring_into_sight_when_drawn(); });
+  show_poll_.Start(kShowPollMs);
+}
+
+void MainFrame::bring_into_sight_when_drawn() {
+  const bool drawn = !page_view_->loading() && page_view_->has_drawn();
+  if (!drawn &&
+      std::chrono::steady_clock::now() - waiting_since_ < std::chrono::milliseconds(kShowBoundMs)) {
+    return;
+  }
+  show_poll_.Stop();
+  Move(home_);
+  // Once the window has been drawn where it belongs, it is shown.
+  if (!drawn_in_sight_) {
+    drawn_in_sight_ = true;
+    g_signal_connect_after(page_view_->widget(), "draw",
+                           G_CALLBACK(+[](GtkWidget* w, cairo_t*, gpointer frame) -> gboolean {
+                             g_signal_handlers_disconnect_by_data(w, frame);
+                             static_cast<MainFrame*>(frame)->CallAfter(
+                                 [f = static_cast<MainFrame*>(frame)] { f->record_shown(); });
+                             return FALSE;
+                           }),
+                           this);
+  }
+  gtk_widget_queue_draw(page_view_->widget());
+  shown_bound_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { record_shown(); });
+  shown_bound_.StartOnce(kShowBoundMs);
+}
+
+void MainFrame::record_shown() {
+  shown_bound_.Stop();
+  if (shown_) return;
+  shown_ = true;
   const wxPoint origin = ClientToScreen(wxPoint(0, 0));
   Trace::instance().write("window", {{"x", origin.x},
                                      {"y", origin.y},
@@ -420,10 +503,11 @@ void MainFrame::show_first_time() {
 
 void MainFrame::on_page_shown() {
   Trace& trace = Trace::instance();
-  if (!trace.on()) return;
-  trace.write("page_shown", {{"first", !first_page_shown_}, {"epoch_ns", epoch_ns()}});
-  first_page_shown_ = true;
-  page_view_->request_links();
+  if (trace.on()) {
+    trace.write("page_shown", {{"first", !first_page_shown_}, {"epoch_ns", epoch_ns()}});
+    first_page_shown_ = true;
+    page_view_->request_links();
+  }
 }
 
 void MainFrame::on_close(wxCloseEvent&) {

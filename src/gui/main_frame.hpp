@@ -7,12 +7,15 @@
 #include <wx/frame.h>
 #include <wx/scrolbar.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <array>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/controls.hpp"
 #include "app/form1.hpp"
@@ -72,18 +75,25 @@ class MainFrame : public wxFrame {
   void open_popup_menu();
   // Shows the window for the first time, with the layout for its size.
   void show_first_time();
+  // The names screen readers read for the category bar, the program list and the title
+  // panel follow what they show.
+  void update_accessible_names();
   // A bar across the top of the window naming why the disc does not load (the preview).
   void show_fault_bar(const std::string& fault);
   void hide_fault_bar();
 
  private:
   void connect_page_view();
+  void prepare_accessible_names();
   void create_controls();
+  void name_controls();
   void bind_events();
   void bind_keyboard();
   void on_size(wxSizeEvent& event);
   void on_close(wxCloseEvent& event);
   void on_page_shown();
+  void bring_into_sight_when_drawn();
+  void record_shown();
 
   const platform::DiscFs& disc_;
   app::TForm1* form_ = nullptr;
@@ -98,10 +108,21 @@ class MainFrame : public wxFrame {
   wxNativeWindow* infopanel_ = nullptr;
   bool move_pending_ = false;
   bool first_page_shown_ = false;
+  // The first showing waits out of sight for the first page, at most kShowBoundMs.
+  static constexpr int kShowBoundMs = 4000;
+  static constexpr int kShowPollMs = 20;
+  static constexpr int kOutOfSight = -30000;
+  wxTimer show_poll_;
+  wxTimer shown_bound_;
+  std::chrono::steady_clock::time_point waiting_since_;
+  wxPoint home_;
+  bool drawn_in_sight_ = false;
+  bool shown_ = false;
   wxSize handled_size_;
   wxWindow* fault_bar_ = nullptr;
   // The wheel's turn not yet a whole notch.
   int wheel_rotation_ = 0;
+  std::array<std::string, app::kControlCount> link_captions_;  // UTF-8, by control
 };
 
 }  // namespace cdmenu::gui

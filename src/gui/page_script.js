@@ -1,7 +1,8 @@
 // The page view's script, injected at the start of every page.
 // It reports to the program what the design needs of the view; the program answers through
 // its own calls (window.cdmenu below). CDMENU_KIND is "info" (the main window's page view)
-// or "tester" (the tester's), set in front of this text.
+// or "tester" (the tester's), and CDMENU_NAMES the names this page's picture links and pictures
+// have for screen readers ({links: {href: name}, pictures: {src: name}}), set in front of it.
 (function () {
   "use strict";
   const post = (message) => {
@@ -97,9 +98,48 @@
     post({t: "sel", text: text});
   });
   if (info) {
-    // Copying is the program's: Ctrl+C reaches it as a key release.
-    document.addEventListener("copy", (event) => event.preventDefault(), true);
-    document.addEventListener("cut", (event) => event.preventDefault(), true);
+    // Copying the page's text is the program's: Ctrl+C reaches it as a key release. A form
+    // field copies and cuts its own text as every text field does.
+    const isField = (node) =>
+        node && node.nodeType === 1 && (node.localName === "input" || node.localName === "textarea");
+    const keepFromPage = (event) => {
+      if (!isField(event.target) && !isField(document.activeElement)) event.preventDefault();
+    };
+    document.addEventListener("copy", keepFromPage, true);
+    document.addEventListener("cut", keepFromPage, true);
+  }
+
+  // Names for screen readers; the page's text stays as the disc made it. A link of the
+  // program's own pictures (install, folder, test) is named for what it does, a program's
+  // picture by the program's name, and a link that shows nothing (no text, no picture) is
+  // left out of the Tab order and hidden from screen readers.
+  const showsNothing = (link) =>
+      link.textContent.trim() === "" && !link.querySelector("img, input, object, svg, canvas");
+  const nameThePage = () => {
+    const names = typeof CDMENU_NAMES === "object" && CDMENU_NAMES ? CDMENU_NAMES : {};
+    const linkNames = names.links || {};
+    const pictureNames = names.pictures || {};
+    for (const link of document.querySelectorAll("a[href]")) {
+      const href = link.getAttribute("href");
+      if (Object.prototype.hasOwnProperty.call(linkNames, href) &&
+          link.textContent.trim() === "") {
+        link.setAttribute("aria-label", linkNames[href]);
+      } else if (showsNothing(link)) {
+        link.setAttribute("tabindex", "-1");
+        link.setAttribute("aria-hidden", "true");
+      }
+    }
+    for (const picture of document.querySelectorAll("img[src]")) {
+      const src = picture.getAttribute("src");
+      if (Object.prototype.hasOwnProperty.call(pictureNames, src)) {
+        picture.setAttribute("aria-label", pictureNames[src]);
+      }
+    }
+  };
+  if (document.readyState === "loading") {
+    document.addEventListener("DOMContentLoaded", nameThePage);
+  } else {
+    nameThePage();
   }
 
   // What the program calls.
@@ -113,17 +153,24 @@
     scrollTo(y) {
       window.scrollTo(0, y);
     },
-    // The links and form controls of the page with their places in the view (for the GUI
-    // tests' trace).
+    // The links and form controls of the page with their places in the view, and what they
+    // say to screen readers (for the GUI tests' trace).
     links() {
       const result = [];
       for (const e of document.querySelectorAll("a[href], area[href], input, select, textarea")) {
         const r = e.getBoundingClientRect();
         const item = e.hasAttribute("href") ? {href: e.getAttribute("href")}
                                             : {control: e.type, name: e.name || ""};
+        if (e.hasAttribute("aria-label")) item.label = e.getAttribute("aria-label");
+        if (e.getAttribute("aria-hidden") === "true") item.hidden = e.tabIndex < 0;
         Object.assign(item, {x: Math.round(r.left), y: Math.round(r.top),
                              w: Math.round(r.width), h: Math.round(r.height)});
         result.push(item);
+      }
+      for (const e of document.querySelectorAll("img[aria-label]")) {
+        const r = e.getBoundingClientRect();
+        result.push({picture: e.getAttribute("aria-label"), x: Math.round(r.left),
+                     y: Math.round(r.top), w: Math.round(r.width), h: Math.round(r.height)});
       }
       return JSON.stringify(result);
     },

@@ -335,6 +335,8 @@ struct PageView::Callbacks {
     self->last_uri_.clear();
     if (self->pending_position_ > 0) self->set_position(self->pending_position_);
     self->pending_position_ = -1;
+    if (!self->pending_anchor_.empty()) self->scroll_to_anchor(self->pending_anchor_);
+    self->pending_anchor_.clear();
     if (self->events_.loaded) self->events_.loaded();
   }
 
@@ -425,14 +427,6 @@ PageView::PageView(PageViewKind kind, const platform::DiscFs& disc, PageEvents e
       FALSE, "print-backgrounds", TRUE, "hardware-acceleration-policy",
       WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
 
-  // Our script, with the view's kind in front of it.
-  const std::string script = std::string("const CDMENU_KIND = \"") + (info ? "info" : "tester") +
-                             "\";\n" + kCdmenuPageScript;
-  WebKitUserScript* user_script =
-      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, user_script);
-  webkit_user_script_unref(user_script);
   WebKitUserStyleSheet* common = style_sheet(kCommonStyle);
   webkit_user_content_manager_add_style_sheet(content, common);
   webkit_user_style_sheet_unref(common);
@@ -457,6 +451,7 @@ PageView::PageView(PageViewKind kind, const platform::DiscFs& disc, PageEvents e
   g_object_unref(settings);
   g_object_unref(content);
   g_object_ref_sink(view_);
+  install_script({});
 
   GdkRGBA white{1.0, 1.0, 1.0, 1.0};
   webkit_web_view_set_background_color(view_, &white);
@@ -484,7 +479,23 @@ GtkWidget* PageView::widget() const {
   return GTK_WIDGET(view_);
 }
 
-void PageView::load_html(const std::string& html_utf8, const std::string& base_program_path) {
+void PageView::install_script(const PageNames& names) {
+  const std::string script =
+      std::string("const CDMENU_KIND = \"") + (kind_ == PageViewKind::Info ? "info" : "tester") +
+      "\";\nconst CDMENU_NAMES = " + page_names_literal(names) + ";\n" + kCdmenuPageScript;
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
+  webkit_user_content_manager_remove_all_scripts(content);
+  WebKitUserScript* user_script =
+      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, user_script);
+  webkit_user_script_unref(user_script);
+}
+
+void PageView::load_html(const std::string& html_utf8, const std::string& base_program_path,
+                         const PageNames& names) {
+  install_script(names);
+  pending_anchor_.clear();
   // Each load has a base URL of its own, so that its end is recognised.
   last_uri_ = url_of_program_path(base_program_path) + "?load=" + std::to_string(++loads_);
   issued_.insert(last_uri_);
@@ -504,15 +515,16 @@ void PageView::prewarm() {
   webkit_web_view_load_html(view_, "<html><body>a<b>b</b><pre>c</pre></body></html>", uri.c_str());
 }
 
-void PageView::load_page(const std::string& page, const std::string& base) {
+void PageView::load_page(const std::string& page, const std::string& base, const PageNames& names) {
   // Relative references resolve in the base name's folder (pages::resolve_page_path).
-  load_html(page_for_view(page, server_root_, base, &visited_), base);
+  load_html(page_for_view(page, server_root_, base, &visited_), base, names);
 }
 
-void PageView::follow_file(const std::string& program_path) {
+void PageView::follow_file(const std::string& program_path, const std::string& anchor) {
   const std::string bytes = disc_.read_file(program_path);  // FileOpenError
   visited_.insert(text::upper(program_path));
   load_html(page_for_view(bytes, server_root_, program_path, &visited_), program_path);
+  pending_anchor_ = anchor;
 }
 
 void PageView::load_file(const std::string& program_path) {
@@ -583,6 +595,30 @@ void PageView::request_position(std::function<void(int)> answer) {
   static const char kScript[] = "Math.round(window.scrollY)";
   webkit_web_view_evaluate_javascript(view_, kScript, -1, nullptr, nullptr, nullptr,
                                       Callbacks::position_done, this);
+}
+
+bool PageView::has_drawn() const {
+  GtkWidget* w = widget();
+  const int width = gtk_widget_get_allocated_width(w);
+  const int height = gtk_widget_get_allocated_height(w);
+  if (!gtk_widget_get_mapped(w) || width <= 1 || height <= 1) return false;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  gtk_widget_draw(w, cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  bool drawn = false;
+  for (int y = 0; y < height && !drawn; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride));
+    for (int x = 0; x < width && !drawn; ++x) drawn = (row[x] & 0xFFFFFF) != 0xFFFFFF;
+  }
+  cairo_surface_destroy(surface);
+  return drawn;
 }
 
 void PageView::request_links() {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/page_names.hpp"
 #include "platform/disc_fs.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -64,13 +65,14 @@ class PageView {
 
   // `\x` paths of a page resolve under the server root; "" for none.
   void set_server_root(const std::string& server_root) { server_root_ = server_root; }
-  // The page replaces the one shown; relative references resolve against base's folder.
-  void load_page(const std::string& page, const std::string& base);
+  // The page replaces the one shown; relative references resolve against base's folder. The
+  // names are what its links and pictures say to screen readers (page_names.hpp).
+  void load_page(const std::string& page, const std::string& base, const PageNames& names = {});
   // The file (a program path) replaces the page; FileOpenError when it cannot be read.
   void load_file(const std::string& program_path);
   // The same for a link the view follows itself: the file counts as visited from now on, and
-  // links to it show in the visited colour.
-  void follow_file(const std::string& program_path);
+  // links to it show in the visited colour. With an anchor, the page opens at the anchor.
+  void follow_file(const std::string& program_path, const std::string& anchor = {});
   // The picture (a program path) alone as the page.
   void show_picture(const std::string& program_path);
   void scroll_to_anchor(const std::string& name);
@@ -93,13 +95,18 @@ class PageView {
   // Asks the page for its links (answered through PageEvents::links).
   void request_links();
   bool loading() const { return !last_uri_.empty(); }
+  // Whether the view, on the screen, has drawn anything but its white ground.
+  bool has_drawn() const;
 
   // Used by the C callbacks.
   struct Callbacks;
   friend struct Callbacks;
 
  private:
-  void load_html(const std::string& html_utf8, const std::string& base_program_path);
+  void load_html(const std::string& html_utf8, const std::string& base_program_path,
+                 const PageNames& names = {});
+  // Our script, for the page about to load, with its names in front of it.
+  void install_script(const PageNames& names);
   void run_script(const std::string& script);
 
   PageViewKind kind_;
@@ -114,6 +121,7 @@ class PageView {
   std::string last_uri_;           // the base URL of the last load, until it has shown
   unsigned long loads_ = 0;
   int pending_position_ = -1;
+  std::string pending_anchor_;  // where the page loading opens, once it has loaded
   std::function<void(int)> position_answer_;
   struct StyleSheets;
   std::unique_ptr<StyleSheets> sheets_;

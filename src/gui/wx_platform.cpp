@@ -8,6 +8,7 @@
 
 #include "app/event_boundary.hpp"
 #include "gui/boxes.hpp"
+#include "gui/form_names.hpp"
 #include "gui/main_frame.hpp"
 #include "gui/tester_dialog.hpp"
 #include "gui/trace.hpp"
@@ -127,6 +128,7 @@ void WxPlatform::refresh_paint_box(Control paint_box) {
       return {&form->paint_box(paint_box), form->scale().factor()};
     });
     box->invalidate();
+    frame_.update_accessible_names();
   }
 }
 
@@ -232,11 +234,30 @@ void WxPlatform::set_server_root(const std::string& cd_root) {
 void WxPlatform::load_page(const std::string& page, const std::string& base) {
   Trace::instance().write("page",
                           {{"base", base}, {"length", static_cast<std::int64_t>(page.size())}});
-  frame_.page_view().load_page(page, base);
+  const app::TForm1* form = frame_.form();
+  if (form == nullptr) {
+    held_page_ = HeldPage{page, base};
+    return;
+  }
+  held_page_.reset();
+  frame_.page_view().load_page(
+      page, base,
+      page_names(page, form->cd_root, base, named_programs(*form), shown_program(*form)));
+}
+
+void WxPlatform::form_attached() {
+  const app::TForm1* form = frame_.form();
+  if (!held_page_ || form == nullptr) return;
+  const HeldPage held = std::move(*held_page_);
+  held_page_.reset();
+  frame_.page_view().load_page(
+      held.page, held.base,
+      page_names(held.page, form->cd_root, held.base, named_programs(*form), shown_program(*form)));
 }
 
 void WxPlatform::load_page_file(const std::string& path) {
   Trace::instance().write("page_file", {{"path", path}});
+  held_page_.reset();
   frame_.page_view().load_file(path);
 }
 
@@ -265,15 +286,16 @@ void WxPlatform::copy_selection() {
 
 void WxPlatform::follow_link(const app::Follow& follow) {
   if (follow.kind == app::FollowKind::None) return;
-  Trace::instance().write("follow",
-                          {{"kind", follow_name(follow.kind)}, {"target", follow.target}});
+  Trace::instance().write(
+      "follow",
+      {{"kind", follow_name(follow.kind)}, {"target", follow.target}, {"anchor", follow.anchor}});
   PageView& view = frame_.page_view();
   switch (follow.kind) {
     case app::FollowKind::Anchor:
       view.scroll_to_anchor(follow.target);
       break;
     case app::FollowKind::HtmlFile:
-      view.follow_file(follow.target);
+      view.follow_file(follow.target, follow.anchor);
       break;
     case app::FollowKind::Picture:
       view.show_picture(follow.target);

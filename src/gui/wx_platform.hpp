@@ -4,6 +4,7 @@
 // facts). Every call is also written to the trace when CDMENU_TRACE is set (trace.hpp).
 
 #include <memory>
+#include <optional>
 
 #include "app/platform.hpp"
 #include "platform/disc_fs.hpp"
@@ -24,6 +25,9 @@ class WxPlatform : public app::Platform {
   void set_caption(const std::string& caption) override;
   // A note the caption carries after the window's own caption (the preview's findings).
   void set_caption_note(const std::string& note);
+  // The window has its form: the page it built while it was being made is loaded now, with
+  // the names its links and pictures say to screen readers.
+  void form_attached();
   void set_window_colour(std::uint32_t argb) override;
   void place_control(app::Control control, const app::Bounds& bounds,
                      app::Visibility visibility) override;
@@ -69,6 +73,11 @@ class WxPlatform : public app::Platform {
   std::string caption_note_;
   // Lives as long as this object: an answer of the opener that comes later finds it gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  struct HeldPage {
+    std::string page;
+    std::string base;
+  };
+  std::optional<HeldPage> held_page_;  // built before the form was attached
 };
 
 }  // namespace cdmenu::gui

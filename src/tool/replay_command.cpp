@@ -86,6 +86,12 @@ std::string effect_json(const app::Effect& e, const TextPrinter& p) {
     case Kind::Page:
       return JsonBuilder().utf8("page", p.utf8(e.text)).utf8("base", p.utf8(e.detail)).str();
     case Kind::PageFile:
+      if (!e.detail.empty()) {
+        return JsonBuilder()
+            .utf8("page_file", p.utf8(e.text))
+            .utf8("anchor", p.utf8(e.detail))
+            .str();
+      }
       return JsonBuilder().utf8("page_file", p.utf8(e.text)).str();
     case Kind::Position:
       return JsonBuilder().number("position", e.number).str();

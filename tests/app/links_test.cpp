@@ -630,6 +630,20 @@ TEST(FollowedLinks, OpenHtmlFilesRelativeToThePageShown) {
   EXPECT_EQ(effects[1].text, disc.full("cdmenu\\redakcja.html"));
 }
 
+// The view loads the file and then goes to the anchor, wherever the link was written.
+TEST(FollowedLinks, AnHtmlFileWithAnAnchorOpensAtTheAnchor) {
+  TestDisc disc;
+  Window window(disc);
+  window.event([](TForm1& f) { f.pomoc_labelMouseDown(); });
+
+  const std::vector<Effect> effects = window.link("redakcja.html#zespol");
+
+  ASSERT_EQ(effects.size(), 2u) << ::testing::PrintToString(effects);
+  EXPECT_EQ(effects[1].kind, Effect::Kind::PageFile);
+  EXPECT_EQ(effects[1].text, disc.full("cdmenu\\redakcja.html"));
+  EXPECT_EQ(effects[1].detail, "zespol");
+}
+
 TEST(FollowedLinks, FromTheFirstPageResolveAgainstTheDiscRoot) {
   TestDisc disc;
   Window window(disc);
