@@ -231,7 +231,7 @@ TEST(Replay, RunsEveryKindOfEvent) {
 }
 
 TEST(Replay, DrivesTheWindowFromTheKeyboard) {
-  SampleDisc disc;
+  TempDisc disc(Start::SampleDiscCopy);
   const auto number = [](const JsonValue& s, std::string_view name) {
     return number_of(at(s, name));
   };
