@@ -476,14 +476,16 @@ void MainFrame::bring_into_sight_when_drawn() {
   // Once the window has been drawn where it belongs, it is shown.
   if (!drawn_in_sight_) {
     drawn_in_sight_ = true;
-    g_signal_connect_after(page_view_->widget(), "draw",
-                           G_CALLBACK(+[](GtkWidget* w, cairo_t*, gpointer frame) -> gboolean {
-                             g_signal_handlers_disconnect_by_data(w, frame);
-                             static_cast<MainFrame*>(frame)->CallAfter(
-                                 [f = static_cast<MainFrame*>(frame)] { f->record_shown(); });
-                             return FALSE;
-                           }),
-                           this);
+    // Only this handler goes after the first drawing: the frame has others on the same widget.
+    using DrawHandler = gboolean (*)(GtkWidget*, cairo_t*, gpointer);
+    static const DrawHandler on_first_draw = [](GtkWidget* w, cairo_t*,
+                                                gpointer frame) -> gboolean {
+      g_signal_handlers_disconnect_by_func(w, reinterpret_cast<gpointer>(on_first_draw), frame);
+      auto* shown = static_cast<MainFrame*>(frame);
+      shown->CallAfter([shown] { shown->record_shown(); });
+      return FALSE;
+    };
+    g_signal_connect_after(page_view_->widget(), "draw", G_CALLBACK(on_first_draw), this);
   }
   gtk_widget_queue_draw(page_view_->widget());
   shown_bound_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { record_shown(); });
@@ -499,6 +501,8 @@ void MainFrame::record_shown() {
                                      {"y", origin.y},
                                      {"width", GetClientSize().x},
                                      {"height", GetClientSize().y}});
+  if (links_when_shown_) page_view_->request_links();
+  links_when_shown_ = false;
 }
 
 void MainFrame::on_page_shown() {
@@ -506,7 +510,12 @@ void MainFrame::on_page_shown() {
   if (trace.on()) {
     trace.write("page_shown", {{"first", !first_page_shown_}, {"epoch_ns", epoch_ns()}});
     first_page_shown_ = true;
-    page_view_->request_links();
+    // The links' places on the screen are asked once the window is where it will stay.
+    if (shown_) {
+      page_view_->request_links();
+    } else {
+      links_when_shown_ = true;
+    }
   }
 }
 

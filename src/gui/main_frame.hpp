@@ -118,6 +118,7 @@ class MainFrame : public wxFrame {
   wxPoint home_;
   bool drawn_in_sight_ = false;
   bool shown_ = false;
+  bool links_when_shown_ = false;
   wxSize handled_size_;
   wxWindow* fault_bar_ = nullptr;
   // The wheel's turn not yet a whole notch.

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -362,6 +363,14 @@ class Gui : public ::testing::Test {
 
   void TearDown() override {
     screenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A failed test shows what the program did last, which is what its failure needs explained.
+    if (HasFailure()) {
+      const auto lines = trace_->lines();
+      const std::size_t from = lines.size() > 40 ? lines.size() - 40 : 0;
+      std::cerr << "The end of the program's trace:\n";
+      for (std::size_t i = from; i < lines.size(); ++i)
+        std::cerr << lines[i].substr(0, 300) << "\n";
+    }
     stop();
   }
 
