@@ -74,6 +74,30 @@ std::optional<app::Key> key_of(int code) {
   }
 }
 
+// The wheel over the list's scroll bar scrolls by rows as over the list; the bar's own step is
+// kept for its arrows. A notch up is a positive turn, as wx counts it.
+gboolean on_scroll_bar_wheel(GtkWidget*, GdkEvent* any, gpointer frame) {
+  if (any->type != GDK_SCROLL) return FALSE;
+  const GdkEventScroll* event = &any->scroll;
+  constexpr int kPerNotch = 120;
+  int rotation = 0;
+  switch (event->direction) {
+    case GDK_SCROLL_UP:
+      rotation = kPerNotch;
+      break;
+    case GDK_SCROLL_DOWN:
+      rotation = -kPerNotch;
+      break;
+    case GDK_SCROLL_SMOOTH:
+      rotation = static_cast<int>(-event->delta_y * kPerNotch);
+      break;
+    default:
+      return FALSE;
+  }
+  static_cast<MainFrame*>(frame)->turn_wheel(rotation, kPerNotch);
+  return TRUE;
+}
+
 // The page view is a GTK widget of its own: its focus is reported from GTK.
 gboolean on_page_view_focus_in(GtkWidget*, GdkEvent*, gpointer frame) {
   static_cast<MainFrame*>(frame)->focus_reached(Control::infopanel);
@@ -419,17 +443,21 @@ void MainFrame::bind_keyboard() {
   // The wheel over the list or its scroll bar scrolls by rows; a fine wheel adds up to notches.
   auto on_wheel = [this](wxMouseEvent& e) {
     if (e.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL) return;
-    const int delta = e.GetWheelDelta() > 0 ? e.GetWheelDelta() : 120;
-    wheel_rotation_ += e.GetWheelRotation();
-    const int notches = wheel_rotation_ / delta;
-    wheel_rotation_ -= notches * delta;
-    Trace::instance().write("wheel", {{"notches", notches}});
-    if (notches != 0) handle([notches](app::TForm1& f) { f.menupanelMouseWheel(notches); });
+    turn_wheel(e.GetWheelRotation(), e.GetWheelDelta() > 0 ? e.GetWheelDelta() : 120);
   };
-  for (wxWindow* w : {control(Control::menupanel), control(Control::skrollisty),
-                      static_cast<wxWindow*>(skrollisty_)}) {
+  for (wxWindow* w : {control(Control::menupanel), control(Control::skrollisty)}) {
     w->Bind(wxEVT_MOUSEWHEEL, on_wheel);
   }
+  // GTK's scroll bar takes the wheel itself (a few pixels a notch) before wx hears of it.
+  g_signal_connect(skrollisty_->GetHandle(), "event", G_CALLBACK(on_scroll_bar_wheel), this);
+}
+
+void MainFrame::turn_wheel(int rotation, int per_notch) {
+  wheel_rotation_ += rotation;
+  const int notches = wheel_rotation_ / per_notch;
+  wheel_rotation_ -= notches * per_notch;
+  Trace::instance().write("wheel", {{"notches", notches}});
+  if (notches != 0) handle([notches](app::TForm1& f) { f.menupanelMouseWheel(notches); });
 }
 
 void MainFrame::open_popup_menu() {

@@ -82,6 +82,9 @@ class MainFrame : public wxFrame {
   void show_fault_bar(const std::string& fault);
   void hide_fault_bar();
 
+  // Turns the list by whole notches of the wheel; a fine wheel adds up to notches.
+  void turn_wheel(int rotation, int per_notch);
+
  private:
   void connect_page_view();
   void prepare_accessible_names();

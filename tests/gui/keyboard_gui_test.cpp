@@ -180,4 +180,11 @@ TEST_F(Gui, TheWheelScrollsTheProgramListByRows) {
   position = wheel_at(sx(90), sy(73 + 120));
   EXPECT_GT(position, 30) << "three rows, not three pixels";
   screenshot("TheWheelScrolledTheList");
+
+  // A notch down over the list's scroll bar: as many rows again.
+  const Rect bar = place_of("skrollisty");
+  ASSERT_GT(bar.h, 0);
+  const long long over_the_list = position;
+  position = wheel_at(bar.cx(), bar.cy());
+  EXPECT_GT(position - over_the_list, 30) << "three rows over the bar, not the bar's own step";
 }
