@@ -567,19 +567,20 @@ TEST(XmlReader, RejectsNestingBeyondTheLimit) {
   }
 }
 
-TEST(XmlReader, RejectsAMillionLevelsQuickly) {
+// A million open elements are refused where the depth limit is passed, not after reading them
+// all: the place of the error is within the first elements past the limit.
+TEST(XmlReader, RejectsAMillionLevelsAtTheDepthLimit) {
+  constexpr std::string_view kOpen = "<grupa nazwa='g'>";
   std::string xml = "<?xml version=\"1.0\"?>\n<cd>";
-  for (int i = 0; i < 1'000'000; ++i) xml += "<grupa nazwa='g'>";  // no end tags at all
-  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 1'000'000; ++i) xml += kOpen;  // no end tags at all
   try {
     read_xml(xml);
     FAIL() << "no error";
   } catch (const XmlSyntaxError& e) {
     EXPECT_EQ(text::to_utf8(e.fault()), "zbyt głębokie zagnieżdżenie elementów");
     EXPECT_EQ(e.line(), 2);
+    EXPECT_LE(e.column(), static_cast<int>(4 + kOpen.size() * (kMaxXmlDepth + 1)));
   }
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(elapsed, std::chrono::seconds(1));
 }
 
 TEST(XmlReader, ManySiblingsAreFine) {
