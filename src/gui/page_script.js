@@ -81,9 +81,18 @@
   }, true);
 
   // Keys, right clicks, the selection.
+  // A key's release carries the modifiers held when it was pressed: many typists let go of
+  // Ctrl before C, and the copy must not depend on the order.
+  const heldAtPress = new Map();
+  document.addEventListener("keydown", (event) => {
+    heldAtPress.set(event.keyCode,
+                    {ctrl: event.ctrlKey, shift: event.shiftKey, alt: event.altKey});
+  }, true);
   document.addEventListener("keyup", (event) => {
-    post({t: "key", code: event.keyCode, ctrl: event.ctrlKey, shift: event.shiftKey,
-          alt: event.altKey});
+    const held = heldAtPress.get(event.keyCode) || {};
+    heldAtPress.delete(event.keyCode);
+    post({t: "key", code: event.keyCode, ctrl: event.ctrlKey || !!held.ctrl,
+          shift: event.shiftKey || !!held.shift, alt: event.altKey || !!held.alt});
   }, true);
   document.addEventListener("contextmenu", (event) => {
     event.preventDefault();

@@ -152,6 +152,16 @@ TEST_F(Gui, KeysAloneBrowseInstallTestSearchAndTheArchive) {
   });
   const std::vector<Target> back = and_then_page([&] { key("Escape"); });
   EXPECT_TRUE(links_to(back, "x:archelement")) << "Escape did not go back to the results";
+
+  // Copy: the whole list of results, with the keys alone (xdotool lets go of Ctrl first).
+  key("ctrl+a");
+  std::this_thread::sleep_for(300ms);
+  from = trace_->size();
+  key("ctrl+c");
+  const auto copied = trace_->await("clipboard", from, 10s);
+  ASSERT_TRUE(copied) << "Ctrl+C copied nothing";
+  EXPECT_NE(text(*copied, "text").find("CD"), std::string::npos) << *copied;
+  EXPECT_EQ(run({"xclip", "-o", "-selection", "clipboard"}), text(*copied, "text"));
 }
 
 TEST_F(Gui, TheWheelScrollsTheProgramListByRows) {
