@@ -128,7 +128,10 @@ void WxPlatform::refresh_paint_box(Control paint_box) {
       return {&form->paint_box(paint_box), form->scale().factor()};
     });
     box->invalidate();
-    frame_.update_accessible_names();
+    // What screen readers hear changes with the chosen category or program, which always
+    // repaints the bar or the title panel; the list alone repaints on every pointer move and
+    // scroll, which change nothing they hear, so that path stays lean.
+    if (paint_box != Control::menupanel) frame_.update_accessible_names();
   }
 }
 
