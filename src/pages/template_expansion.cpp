@@ -34,8 +34,12 @@ bool is_delimiter(char c) {
   return is_name_delimiter(c);
 }
 
+// Counted one quote character at a time, which the compiler turns into wide comparisons; the
+// plain expansion counts the quotes before every reference it replaces.
 std::size_t count_quotes(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), is_quote));
+  static_assert(is_template_quote('\'') && is_template_quote('"'));
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\'') +
+                                  std::count(text.begin(), text.end(), '"'));
 }
 // The macro names, sorted by their bytes, walked as a trie: a node is the range of names
 // that share its prefix, so a child is found by binary search and nothing else is stored.
@@ -131,6 +135,7 @@ struct ExpansionIndex {
     for (const char* p = begin;
          (p = static_cast<const char*>(std::memchr(p, kMarker, static_cast<std::size_t>(end - p))));
          ++p) {
+      ++markers;
       const auto offset = static_cast<std::size_t>(p - begin);
       walk_names(names, TextCursor{text, offset},
                  [&](std::size_t position) { references[position].push_back(offset); });
@@ -141,6 +146,7 @@ struct ExpansionIndex {
   // For every position, where the marker and the name stand in the text, ascending: the
   // scan's references and every other spelling of them (in quotes, inside longer names).
   std::vector<std::vector<std::size_t>> references;
+  std::size_t markers = 0;  // in the text
 };
 
 namespace {
@@ -716,8 +722,56 @@ std::shared_ptr<const ExpansionIndex> index_references(const std::string& text,
   return std::make_shared<const ExpansionIndex>(text, macros);
 }
 
+namespace {
+
+// A search fills a template of a few references once per hit, thousands of times: the engine
+// above costs more to set up than such a page costs to expand the plain way.
+constexpr std::size_t kPlainMarkers = 16;
+constexpr std::size_t kPlainTextSize = 16 * 1024;
+
+// When no value holds a marker, every marker of the page is one of the template's, and each
+// replacement removes one: there are at most as many replacements as the template has
+// markers, none can go on for ever, and each may read the whole page.
+bool expands_plainly(const std::string& text, const ExpansionIndex& index,
+                     const std::vector<Macro>& macros) {
+  if (index.markers > kPlainMarkers || text.size() > kPlainTextSize) return false;
+  return std::none_of(macros.begin(), macros.end(), [](const Macro& macro) {
+    return macro.value && macro.value->find(kMarker) != std::string::npos;
+  });
+}
+
+// The expansion as defined: for each macro with a value, from the last position to the first,
+// the first spelling of its reference in the page is replaced while it ends with a delimiter
+// and stands after an even number of quotes.
+std::string expand_plainly(const std::string& text, const std::vector<Macro>& macros) {
+  std::string page;
+  std::size_t values_size = 0;
+  for (const Macro& macro : macros) values_size += macro.value ? macro.value->size() : 0;
+  page.reserve(text.size() + values_size);
+  page = text;
+  std::string reference;
+  for (std::size_t position = macros.size(); position-- > 0;) {
+    const Macro& macro = macros[position];
+    if (!macro.value) continue;
+    reference.assign(1, kMarker);
+    reference += macro.name;
+    for (;;) {
+      const std::size_t at = page.find(reference);
+      if (at == std::string::npos) break;
+      const std::size_t after = at + reference.size();
+      if (after < page.size() && !is_delimiter(page[after])) break;
+      if (count_quotes(std::string_view(page).substr(0, at)) % 2 != 0) break;
+      page.replace(at, reference.size(), *macro.value);
+    }
+  }
+  return page;
+}
+
+}  // namespace
+
 std::string expand_references(const std::string& text, const ExpansionIndex& index,
                               const std::vector<Macro>& macros) {
+  if (expands_plainly(text, index, macros)) return expand_plainly(text, macros);
   return Expansion(text, index, macros).run();
 }
 

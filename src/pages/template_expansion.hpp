@@ -16,6 +16,10 @@
 // number of quotes before it in the page is not replaced. Only a marker inside an inserted
 // value, or just before a replaced place, can start a reference the template did not spell,
 // and only those are looked up again after a replacement.
+//
+// A small template whose values hold no marker (a search's hit template, filled once per hit)
+// is expanded the plain way instead: there every replacement removes one of the template's
+// few markers, so the plain way is short, and it has nothing to set up.
 
 #include <memory>
 #include <string>

@@ -18,10 +18,6 @@ std::string_view strip_quotes(std::string_view name) {
 
 }  // namespace
 
-bool is_template_quote(char c) {
-  return c == '\'' || c == '"';
-}
-
 bool is_name_delimiter(char c) {
   return kNameDelimiters.find(c) != std::string_view::npos;
 }

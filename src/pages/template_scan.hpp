@@ -20,7 +20,9 @@ namespace cdmenu::pages {
 // The characters that end a macro name outside quotes.
 inline constexpr std::string_view kNameDelimiters = " ,;).\r\n";
 
-bool is_template_quote(char c);
+constexpr bool is_template_quote(char c) {
+  return c == '\'' || c == '"';
+}
 bool is_name_delimiter(char c);
 
 // One reference as the scan meets it. The views look into the scanned text.

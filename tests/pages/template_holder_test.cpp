@@ -327,7 +327,9 @@ TEST(Expansion, AgreesWithTheStepByStepExpansion) {
   int endless = 0;
   for (int round = 0; round < 30000; ++round) {
     TemplateHolder holder;
-    holder.load_text(pick(text_letters, 30));
+    // Short templates are expanded the plain way when no value holds a marker; longer ones,
+    // with more markers, always by the engine.
+    holder.load_text(pick(text_letters, round % 3 == 0 ? 120 : 30));
     for (std::size_t position = 0; position < holder.macro_count(); ++position) {
       if (random() % 5 != 0) holder.set_value(position, pick(value_letters, 5));
     }
