@@ -64,7 +64,12 @@ TemplateHolder::TemplateHolder() : macros_{Macro{std::string(kFirstMacro), std::
 }
 
 void TemplateHolder::load_text(std::string_view bytes) {
-  set_text(text::split_lines(bytes.substr(0, bytes.find('\0'))));
+  const std::string_view text = bytes.substr(0, bytes.find('\0'));
+  // A search loads its hit template once for every catalogue it searches.
+  if (macros_from_loaded_bytes_ && text == loaded_bytes_) return;
+  set_text(text::split_lines(text));
+  loaded_bytes_ = text;
+  macros_from_loaded_bytes_ = true;
 }
 
 void TemplateHolder::load_file(const platform::DiscFs& disc, std::string_view program_path) {
@@ -73,9 +78,11 @@ void TemplateHolder::load_file(const platform::DiscFs& disc, std::string_view pr
 
 void TemplateHolder::clear_text() {
   set_text({});
+  macros_from_loaded_bytes_ = false;
 }
 
 void TemplateHolder::clear_macros() {
+  macros_from_loaded_bytes_ = false;
   macros_.clear();
   rebuild_index();
 }

@@ -82,6 +82,10 @@ class TemplateHolder {
 
   std::vector<std::string> lines_;
   std::string text_;
+  // The bytes load_text took last, while the macro list is still the one built from them:
+  // loading the same bytes again would build the same list, so it changes nothing.
+  std::string loaded_bytes_;
+  bool macros_from_loaded_bytes_ = false;
   std::vector<Macro> macros_;
   // Where the references of each macro stand in the text; built whenever the text or the
   // macro list changes, shared by every expansion until then.

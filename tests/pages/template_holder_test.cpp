@@ -410,6 +410,21 @@ TEST(TemplateHolder, ClearingTheTextEmptiesTheListSoNothingCarriesOver) {
   EXPECT_THAT(holder.macros(), ElementsAre(Macro{"b", unset}, Macro{"a", unset}));
 }
 
+// A search loads its hit template again for every catalogue; the same bytes must leave the
+// holder exactly as a fresh load of them would.
+TEST(TemplateHolder, LoadingTheSameBytesAgainBuildsTheSameList) {
+  TemplateHolder holder = holder_with("%a %b\r\n", {"A", "B"});
+  holder.load_text("%a %b\r\n");
+  EXPECT_THAT(holder.macros(), ElementsAre(Macro{"a", "A"}, Macro{"b", "B"}));
+  holder.clear_macros();
+  holder.load_text("%a %b\r\n");
+  EXPECT_THAT(holder.macros(), ElementsAre(Macro{"a", unset}, Macro{"b", unset}));
+  holder.clear_text();
+  holder.load_text(std::string("%a %b\r\n\0%c", 10));
+  EXPECT_THAT(holder.macros(), ElementsAre(Macro{"a", unset}, Macro{"b", unset}));
+  EXPECT_EQ(holder.text(), "%a %b\r\n");
+}
+
 TEST(TemplateHolder, ClearingTheMacrosKeepsTheText) {
   TemplateHolder holder = holder_with("%a %b", {"A", "B"});
   holder.clear_macros();
