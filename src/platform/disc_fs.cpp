@@ -172,6 +172,7 @@ DiscFs& DiscFs::operator=(const DiscFs& other) {
     cd_root_ = other.cd_root_;
     real_root_known_ = false;
     listings_.clear();  // kept for the old cd_root; the scopes alive on *this stay counted
+    folders_.clear();
   }
   return *this;
 }
@@ -181,7 +182,10 @@ DiscFs::ListingScope::ListingScope(const DiscFs& fs) : fs_(fs) {
 }
 
 DiscFs::ListingScope::~ListingScope() {
-  if (--fs_.listing_scopes_ == 0) fs_.listings_.clear();
+  if (--fs_.listing_scopes_ == 0) {
+    fs_.listings_.clear();
+    fs_.folders_.clear();
+  }
 }
 
 DiscFs::Parsed DiscFs::parse(std::string_view program_path) const {
@@ -254,12 +258,38 @@ std::optional<std::string> DiscFs::resolve_components(const Parsed& parsed,
   std::string current = real_root();
   // Once a component is missing in every letter case, nothing below it can be found.
   bool lost = false;
-  for (std::size_t i = 0; i < count; ++i) {
+  std::size_t start = 0;
+  // The components before the one being resolved, joined: the key of their folder in folders_.
+  std::string folder;
+  const bool keeps_folders = listing_scopes_ > 0;
+  if (keeps_folders && count > 1) {
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+      if (i > 0) folder += '\\';
+      folder += parsed.components[i];
+    }
+    for (std::size_t k = count - 1; k > 0 && start == 0; --k) {
+      if (const auto kept = folders_.find(folder); kept != folders_.end()) {
+        current = kept->second.path;
+        lost = kept->second.lost;
+        start = k;
+      } else {
+        folder.resize(k > 1 ? folder.rfind('\\') : 0);
+      }
+    }
+  }
+  const auto keep_folder = [&](std::size_t i) {
+    if (!keeps_folders || i + 1 >= count) return;
+    if (i > 0) folder += '\\';
+    folder += parsed.components[i];
+    folders_.emplace(folder, KeptFolder{current, lost});
+  };
+  for (std::size_t i = start; i < count; ++i) {
     const std::string_view component = parsed.components[i];
     const std::string converted = text::to_utf8(component);
     if (has_nul(converted)) return std::nullopt;
     if (lost) {
       current = join(current, converted);
+      keep_folder(i);
       continue;
     }
     std::string name = converted;
@@ -278,12 +308,14 @@ std::optional<std::string> DiscFs::resolve_components(const Parsed& parsed,
       } else {
         lost = true;
         current = join(current, converted);
+        keep_folder(i);
         continue;
       }
     }
     std::optional<std::string> next = confined_entry(current, name, kind);
     if (!next) return std::nullopt;
     current = std::move(*next);
+    keep_folder(i);
   }
   return current;
 }

@@ -132,7 +132,9 @@ class DiscFs {
   // optical drive and a catalogue load asks about the same folders many times. Scopes may
   // nest; the listings are dropped when the last one ends. Without a scope nothing is kept.
   // Only the case-insensitive lookups and wildcard searches use listings; a name that exists
-  // exactly as written is always found by asking the OS. A scope must end before its DiscFs.
+  // exactly as written is always found by asking the OS, except that a folder a path went
+  // through is kept, as found, for the paths through it after. A scope must end before its
+  // DiscFs.
   class ListingScope {
    public:
     explicit ListingScope(const DiscFs& fs);
@@ -170,6 +172,14 @@ class DiscFs {
   mutable bool real_root_known_ = false;
   mutable int listing_scopes_ = 0;
   mutable std::map<std::string, std::shared_ptr<const Listing>> listings_;
+  // While a scope is alive: the real paths of the folders that paths went through (or found
+  // missing), by their components as written, joined with backslashes. A search through a hundred
+  // catalogues of one folder then asks the OS about that folder once.
+  struct KeptFolder {
+    std::string path;
+    bool lost = false;  // missing in every letter case: the path as converted
+  };
+  mutable std::map<std::string, KeptFolder, std::less<>> folders_;
 };
 
 }  // namespace cdmenu::platform

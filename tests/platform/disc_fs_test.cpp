@@ -111,11 +111,19 @@ TEST_F(DiscTree, ResolvesEachComponentExactlyOrWithoutRegardToCase) {
       {root + "/cdmenu/index.xml", "Cdmenu/Index.XML"},
   };
   const DiscFs disc(root_.root());
-  for (const ResolveCase& c : cases) {
-    std::string program_path = c.program_path;
-    if (program_path.starts_with(root)) program_path.replace(0, root.size(), root_.root());
-    EXPECT_EQ(disc.resolve(program_path), at(c.expected)) << c.program_path;
-  }
+  const auto resolve_every_case = [&] {
+    for (const ResolveCase& c : cases) {
+      std::string program_path = c.program_path;
+      if (program_path.starts_with(root)) program_path.replace(0, root.size(), root_.root());
+      EXPECT_EQ(disc.resolve(program_path), at(c.expected)) << c.program_path;
+    }
+  };
+  resolve_every_case();
+  // In a scope the folders met are kept, found or missing; twice over, later paths go
+  // through the folders the earlier ones kept.
+  const DiscFs::ListingScope scope(disc);
+  resolve_every_case();
+  resolve_every_case();
 }
 
 struct ExistsCase {
@@ -201,15 +209,21 @@ TEST_F(DiscWithLinksOut, NeverClimbsAboveTheDiscRoot) {
       {"programy\\inner\\INDEX.XML", "Cdmenu/index.xml"},  // a link inside the disc
   };
   const DiscFs disc(root());
-  for (const auto& c : cases) {
-    std::string program_path = c.program_path;
-    if (program_path.starts_with("<root>")) program_path.replace(0, 6, root());
-    const std::string expected = c.expected.empty() ? root() : root() + "/" + c.expected;
-    EXPECT_EQ(disc.confined_path(program_path), expected) << c.program_path;
-    EXPECT_EQ(disc.resolve(program_path), expected) << c.program_path;
-  }
-  EXPECT_FALSE(disc.file_exists("..\\outside\\secret.txt"));
-  EXPECT_TRUE(disc.file_exists("x\\..\\..\\setup.exe"));
+  const auto resolve_every_case = [&] {
+    for (const auto& c : cases) {
+      std::string program_path = c.program_path;
+      if (program_path.starts_with("<root>")) program_path.replace(0, 6, root());
+      const std::string expected = c.expected.empty() ? root() : root() + "/" + c.expected;
+      EXPECT_EQ(disc.confined_path(program_path), expected) << c.program_path;
+      EXPECT_EQ(disc.resolve(program_path), expected) << c.program_path;
+    }
+    EXPECT_FALSE(disc.file_exists("..\\outside\\secret.txt"));
+    EXPECT_TRUE(disc.file_exists("x\\..\\..\\setup.exe"));
+  };
+  resolve_every_case();
+  const DiscFs::ListingScope scope(disc);
+  resolve_every_case();
+  resolve_every_case();
 }
 
 TEST_F(DiscWithLinksOut, TreatsALinkThatLeadsOutOfTheDiscAsMissing) {
@@ -226,19 +240,26 @@ TEST_F(DiscWithLinksOut, TreatsALinkThatLeadsOutOfTheDiscAsMissing) {
       "programy\\evil\\",
   };
   const DiscFs disc(root());
-  for (const std::string& path : out_of_disc) {
-    EXPECT_EQ(disc.confined_path(path), std::nullopt) << path;
-    EXPECT_EQ(disc.resolve(path), "") << path;  // names nothing
-    EXPECT_FALSE(disc.file_exists(path)) << path;
-    EXPECT_FALSE(disc.entry_exists(path)) << path;
-    EXPECT_FALSE(disc.directory_exists(path)) << path;
-    EXPECT_EQ(disc.first_match_size(path), std::nullopt) << path;
-    EXPECT_THROW(disc.read_file(path), FileOpenError) << path;
-  }
-  EXPECT_EQ(disc.first_match_size("programy\\evil\\*"), std::nullopt);
-  EXPECT_EQ(disc.first_match_size("programy\\evil\\s*.txt"), std::nullopt);
-  EXPECT_EQ(disc.first_match_size("inst\\*.exe"), 3);  // the link out is passed over
-  EXPECT_EQ(disc.read_file("programy\\inner\\index.xml"), "<cd/>");
+  const auto check_every_path = [&] {
+    for (const std::string& path : out_of_disc) {
+      EXPECT_EQ(disc.confined_path(path), std::nullopt) << path;
+      EXPECT_EQ(disc.resolve(path), "") << path;  // names nothing
+      EXPECT_FALSE(disc.file_exists(path)) << path;
+      EXPECT_FALSE(disc.entry_exists(path)) << path;
+      EXPECT_FALSE(disc.directory_exists(path)) << path;
+      EXPECT_EQ(disc.first_match_size(path), std::nullopt) << path;
+      EXPECT_THROW(disc.read_file(path), FileOpenError) << path;
+    }
+    EXPECT_EQ(disc.first_match_size("programy\\evil\\*"), std::nullopt);
+    EXPECT_EQ(disc.first_match_size("programy\\evil\\s*.txt"), std::nullopt);
+    EXPECT_EQ(disc.first_match_size("inst\\*.exe"), 3);  // the link out is passed over
+    EXPECT_EQ(disc.read_file("programy\\inner\\index.xml"), "<cd/>");
+  };
+  check_every_path();
+  // No folder kept in a scope opens a way out.
+  const DiscFs::ListingScope scope(disc);
+  check_every_path();
+  check_every_path();
 }
 
 TEST(DiscFsRoot, KeepsCdRootBytesThatAreNotWindows1250OrUtf8) {
