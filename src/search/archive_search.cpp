@@ -153,6 +153,9 @@ class IssueLoader {
     return read(file, path, stamp);
   }
 
+  // The issue loaded last, as it is kept; nothing when it is not kept.
+  const PastCatalogues::Issue* kept_issue() const { return pending_; }
+
   // Completes the model with the issue it is to hold: the issue taken last from the keeping
   // is copied into it with its pictures, and the file checks of its programs are answered.
   void settle() {
@@ -207,7 +210,7 @@ class IssueLoader {
     // The model moves into the keeping rather than being copied: only the issue loaded last
     // needs to be in the model, and settle copies it back.
     PastCatalogues::Issue issue{*stamp, std::move(model_.categories()), std::move(recorder.calls),
-                                std::move(recorder.file_checks)};
+                                std::move(recorder.file_checks), std::nullopt};
     model_.categories().clear();
     owed_ = {};
     pending_ = &kept_->keep(path, std::move(issue));
@@ -221,32 +224,71 @@ class IssueLoader {
   catalogue::FileChecks owed_;
 };
 
-// The hit text of one issue, or nothing when its catalogue is missing.
-std::optional<std::string> search_issue(ArchiveSearchHost& host, IssueLoader& loader,
-                                        std::int32_t issue, SearchQuery query) {
-  host.set_archive_issue(issue);
-  const std::string& line = host.archive_index()[static_cast<std::size_t>(issue)];
-  const auto* categories = loader.load(pages::archive_catalogue_file(line));
-  if (categories == nullptr) return std::nullopt;
-  query.links = LinkForm::Archive{issue};
-  return search_catalogue(host.holder(), host.catalogue_host().disc(), *categories, query);
+// The hits of the query in an issue, found again unless the issue is kept with the same
+// search made last.
+std::string search_kept(pages::TemplateHolder& holder, std::string_view hit_template,
+                        const PastCatalogues::Issue* kept,
+                        const std::vector<catalogue::kategoria>& categories,
+                        const SearchQuery& query) {
+  if (kept != nullptr && kept->last_search && kept->last_search->query == query &&
+      kept->last_search->hit_template == hit_template) {
+    restore_holder(holder, hit_template, kept->last_search->hits);
+    return kept->last_search->hits.text;
+  }
+  CatalogueHits hits = find_hits(holder, hit_template, categories, query);
+  if (kept == nullptr) return std::move(hits.text);
+  kept->last_search = PastCatalogues::LastSearch{query, std::string(hit_template), std::move(hits)};
+  return kept->last_search->hits.text;
 }
 
-std::string search_one_issue(ArchiveSearchHost& host, IssueLoader& loader, std::int32_t issue,
-                             const SearchQuery& query) {
-  const auto hits = search_issue(host, loader, issue, query);
+// The hit template, read once for the whole search when the first issue is searched.
+class HitTemplate {
+ public:
+  explicit HitTemplate(const platform::DiscFs& disc) : disc_(disc) {}
+  std::string_view bytes() {
+    if (!bytes_) bytes_ = read_hit_template(disc_);
+    return *bytes_;
+  }
+
+ private:
+  const platform::DiscFs& disc_;
+  std::optional<std::string> bytes_;
+};
+
+// What one search works with, issue after issue.
+struct SearchRun {
+  ArchiveSearchHost& host;
+  IssueLoader& loader;
+  HitTemplate& hit_template;
+};
+
+// The hit text of one issue, or nothing when its catalogue is missing.
+std::optional<std::string> search_issue(SearchRun& run, std::int32_t issue, SearchQuery query) {
+  ArchiveSearchHost& host = run.host;
+  host.set_archive_issue(issue);
+  const std::string& line = host.archive_index()[static_cast<std::size_t>(issue)];
+  const auto* categories = run.loader.load(pages::archive_catalogue_file(line));
+  if (categories == nullptr) return std::nullopt;
+  query.links = LinkForm::Archive{issue};
+  return search_kept(host.holder(), run.hit_template.bytes(), run.loader.kept_issue(), *categories,
+                     query);
+}
+
+std::string search_one_issue(SearchRun& run, std::int32_t issue, const SearchQuery& query) {
+  ArchiveSearchHost& host = run.host;
+  const auto hits = search_issue(run, issue, query);
   if (!hits || !has_hits(*hits)) return {};
   const std::string& line = host.archive_index()[static_cast<std::size_t>(issue)];
   return pages::single_issue_heading(pages::archive_issue_name(line)) + *hits;
 }
 
-std::string search_all_issues(ArchiveSearchHost& host, IssueLoader& loader,
-                              const SearchQuery& query) {
+std::string search_all_issues(SearchRun& run, const SearchQuery& query) {
+  ArchiveSearchHost& host = run.host;
   std::string page;
   const std::size_t count = host.archive_index().size();
   for (std::size_t i = 0; i < count; ++i) {
     const auto issue = static_cast<std::int32_t>(i);
-    auto hits = search_issue(host, loader, issue, query);
+    auto hits = search_issue(run, issue, query);
     if (!hits) continue;
     *hits += "<br><br>";
     if (!has_hits(*hits)) continue;
@@ -302,10 +344,14 @@ std::string run_archive_search(ArchiveSearchHost& host, const ArchiveForm& form)
   std::string page = pages::archive_title() + pages::archive_link_bar(pages::Trailing::Breaks);
   // The missing files of one search are told in one message, after the loads.
   CollectingHost model(host.catalogue_host());
+  // The catalogues lie side by side in one folder: it is looked up once for the search.
+  const platform::DiscFs::ListingScope listings(model.disc());
   IssueLoader loader(host, model);
+  HitTemplate hit_template(model.disc());
+  SearchRun run{host, loader, hit_template};
   try {
-    page += form.issue == 0 ? search_all_issues(host, loader, query)
-                            : search_one_issue(host, loader, form.issue - 1, query);
+    page += form.issue == 0 ? search_all_issues(run, query)
+                            : search_one_issue(run, form.issue - 1, query);
   } catch (...) {
     // A search that stops leaves the model holding the issue it loaded last.
     loader.settle();

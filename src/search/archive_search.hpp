@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <variant>
@@ -36,9 +37,10 @@ ArchiveForm parse_archive_form(const std::vector<std::string>& fields);
 // them again. Each is kept with what the load did to the model (the model it left, the
 // issue label, caption and category pictures it set, in order) and with the stamp of its
 // file: its place, size, modification and status-change times. A file whose stamp changed
-// is read again. The programs' file facts (icon, installer size, screenshots) are not kept:
-// the search reads none of them, and they are asked of the disc afresh for the one issue
-// that a search leaves in the model.
+// is read again. The hits of the search made last in each issue are kept too, so that the
+// same search made again only puts them together. The programs' file facts (icon, installer size,
+// screenshots) are not kept: the search reads none of them, and they are asked of the disc afresh
+// for the one issue that a search leaves in the model.
 class PastCatalogues {
  public:
   struct Stamp {
@@ -61,11 +63,20 @@ class PastCatalogues {
     std::string label;
   };
   using Call = std::variant<IssueLabel, Caption, Pictures>;
+  // The search made last in an issue, and what it found: the same search made again, with
+  // the same hit template, finds the same.
+  struct LastSearch {
+    SearchQuery query;
+    std::string hit_template;
+    CatalogueHits hits;
+  };
   struct Issue {
     Stamp stamp;
     std::vector<catalogue::kategoria> categories;  // without the file facts
     std::vector<Call> calls;
     catalogue::FileChecks file_checks;  // that complete the categories
+    // Remembered beside what was read; it changes nothing that was read.
+    mutable std::optional<LastSearch> last_search;
   };
 
   // The kept issue of the file (its path on this file system), when its stamp is still `stamp`.

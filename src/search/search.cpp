@@ -1,5 +1,8 @@
 #include "search/search.hpp"
 
+#include <charconv>
+#include <iterator>
+
 #include "platform/disc_fs.hpp"
 #include "text/cp1250.hpp"
 #include "text/errors.hpp"
@@ -16,22 +19,39 @@ constexpr std::size_t kLinkMacro = 0;
 constexpr std::size_t kNameMacro = 1;
 constexpr std::size_t kTeaserMacro = 2;
 
-bool matches_pattern(const catalogue::element& program, const SearchQuery& query) {
-  if (query.pattern == kEveryProgram) return true;
-  if (text::contains_ci(program.nazwa, query.pattern)) return true;
-  return query.descriptions == Descriptions::NamesAndDescriptions &&
-         (text::contains_ci(program.opis, query.pattern) ||
-          text::contains_ci(program.zajawka, query.pattern));
-}
+// The query with its pattern in capitals, made once for all the programs it is matched with.
+class Matcher {
+ public:
+  explicit Matcher(const SearchQuery& query)
+      : query_(query),
+        every_program_(query.pattern == kEveryProgram),
+        folded_pattern_(text::upper(query.pattern)) {}
 
-// The licence must match to the byte: case and trailing blanks count.
-bool matches_licence(const catalogue::element& program, const SearchQuery& query) {
-  return !query.licence || program.status == *query.licence;
-}
+  bool is_hit(const catalogue::element& program) const {
+    return matches_pattern(program) && matches_licence(program);
+  }
 
-bool is_hit(const catalogue::element& program, const SearchQuery& query) {
-  return matches_pattern(program, query) && matches_licence(program, query);
-}
+ private:
+  bool contains(std::string_view text) const {
+    return text::find_upper_ci(text, folded_pattern_) != std::string_view::npos;
+  }
+
+  bool matches_pattern(const catalogue::element& program) const {
+    if (every_program_) return true;
+    if (contains(program.nazwa)) return true;
+    return query_.descriptions == Descriptions::NamesAndDescriptions &&
+           (contains(program.opis) || contains(program.zajawka));
+  }
+
+  // The licence must match to the byte: case and trailing blanks count.
+  bool matches_licence(const catalogue::element& program) const {
+    return !query_.licence || program.status == *query_.licence;
+  }
+
+  const SearchQuery& query_;
+  bool every_program_;
+  std::string folded_pattern_;
+};
 
 std::string expand_hit(pages::TemplateHolder& holder, const std::string& link,
                        const catalogue::element& program) {
@@ -58,9 +78,21 @@ std::optional<std::size_t> chosen_licence_entry(int licence_index, std::string_v
 }  // namespace
 
 std::string LinkForm::target(std::size_t category, std::size_t element) const {
-  const std::string position = std::to_string(category) + "_" + std::to_string(element);
-  if (archive_issue_) return "x:archelement" + std::to_string(*archive_issue_) + "_" + position;
-  return "x:element" + position;
+  // Built in one text: a search makes one for every hit.
+  std::string target = archive_issue_ ? "x:archelement" : "x:element";
+  const auto append_number = [&target](auto number) {
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    target.append(digits, end);
+  };
+  if (archive_issue_) {
+    append_number(*archive_issue_);
+    target += '_';
+  }
+  append_number(category);
+  target += '_';
+  append_number(element);
+  return target;
 }
 
 std::ostream& operator<<(std::ostream& out, const LinkForm& links) {
@@ -77,10 +109,28 @@ std::string category_heading(std::string_view category_name) {
          "</b></font><br>";
 }
 
+std::string read_hit_template(const platform::DiscFs& disc) {
+  return disc.read_file(kHitTemplate);
+}
+
 std::string search_catalogue(pages::TemplateHolder& holder, const platform::DiscFs& disc,
                              const std::vector<catalogue::kategoria>& categories,
                              const SearchQuery& query) {
-  holder.load_file(disc, kHitTemplate);
+  return search_catalogue(holder, read_hit_template(disc), categories, query);
+}
+
+std::string search_catalogue(pages::TemplateHolder& holder, std::string_view hit_template,
+                             const std::vector<catalogue::kategoria>& categories,
+                             const SearchQuery& query) {
+  return find_hits(holder, hit_template, categories, query).text;
+}
+
+CatalogueHits find_hits(pages::TemplateHolder& holder, std::string_view hit_template,
+                        const std::vector<catalogue::kategoria>& categories,
+                        const SearchQuery& query) {
+  holder.load_text(hit_template);
+  const Matcher matcher(query);
+  bool any_hit = false;
   std::string result;
   // Starts empty, so hits of a nameless first category get no heading, and a category
   // sharing the name of the last one with hits shares its heading.
@@ -89,15 +139,31 @@ std::string search_catalogue(pages::TemplateHolder& holder, const platform::Disc
     const catalogue::kategoria& category = categories[c];
     for (std::size_t e = 0; e < category.elements.size(); ++e) {
       const catalogue::element& program = category.elements[e];
-      if (!is_hit(program, query)) continue;
+      if (!matcher.is_hit(program)) continue;
       if (category.nazwa != last_heading) {
         result += category_heading(category.nazwa);
         last_heading = category.nazwa;
       }
       result += expand_hit(holder, query.links.target(c, e), program);
+      any_hit = true;
     }
   }
-  return result.empty() ? no_hits_text() : result;
+  CatalogueHits hits{result.empty() ? no_hits_text() : std::move(result), std::nullopt};
+  if (any_hit) {
+    hits.last_hit = {*holder.macro_value(kLinkMacro), *holder.macro_value(kNameMacro),
+                     *holder.macro_value(kTeaserMacro)};
+  }
+  return hits;
+}
+
+void restore_holder(pages::TemplateHolder& holder, std::string_view hit_template,
+                    const CatalogueHits& hits) {
+  holder.load_text(hit_template);
+  if (!hits.last_hit) return;
+  const std::vector<std::string>& values = *hits.last_hit;
+  holder.set_value(kLinkMacro, values[0]);
+  holder.set_value(kNameMacro, values[1]);
+  holder.set_value(kTeaserMacro, values[2]);
 }
 
 std::ostream& operator<<(std::ostream& out, const ShowMessage& request) {

@@ -60,6 +60,8 @@ struct SearchQuery {
   std::optional<std::string> licence = std::nullopt;
   Descriptions descriptions = Descriptions::NameOnly;
   LinkForm links = LinkForm::Current;
+
+  friend bool operator==(const SearchQuery&, const SearchQuery&) = default;
 };
 
 // The hits of the query in catalogue order, each the hit template cdmenu\szukaj.tmpl
@@ -70,6 +72,26 @@ struct SearchQuery {
 std::string search_catalogue(pages::TemplateHolder& holder, const platform::DiscFs& disc,
                              const std::vector<catalogue::kategoria>& categories,
                              const SearchQuery& query);
+// The same with the hit template's bytes read already (read_hit_template), for a search of
+// many catalogues that reads the file once.
+std::string search_catalogue(pages::TemplateHolder& holder, std::string_view hit_template,
+                             const std::vector<catalogue::kategoria>& categories,
+                             const SearchQuery& query);
+// The bytes of cdmenu\szukaj.tmpl; FileOpenError when it cannot be read.
+std::string read_hit_template(const platform::DiscFs& disc);
+
+// What a search of one catalogue gives: the text search_catalogue returns, and the values
+// of the last hit expanded (link target, name, teaser), which the holder keeps afterwards.
+struct CatalogueHits {
+  std::string text;
+  std::optional<std::vector<std::string>> last_hit;
+};
+CatalogueHits find_hits(pages::TemplateHolder& holder, std::string_view hit_template,
+                        const std::vector<catalogue::kategoria>& categories,
+                        const SearchQuery& query);
+// Leaves the holder as the search that found `hits` with this hit template left it.
+void restore_holder(pages::TemplateHolder& holder, std::string_view hit_template,
+                    const CatalogueHits& hits);
 
 // "Nie znalazłem wyników pasujących do podanego wzorca.<br><br>"
 std::string no_hits_text();

@@ -38,5 +38,8 @@ std::size_t find_ci(std::string_view haystack, std::string_view needle);
 inline bool contains_ci(std::string_view haystack, std::string_view needle) {
   return find_ci(haystack, needle) != std::string_view::npos;
 }
+// The same with the needle in capitals already (upper), for one needle looked for in many
+// texts.
+std::size_t find_upper_ci(std::string_view haystack, std::string_view upper_needle);
 
 }  // namespace cdmenu::text

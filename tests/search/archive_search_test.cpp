@@ -231,7 +231,8 @@ std::string model_of(const ArchiveHost& host) {
 }
 
 // Everything a search leaves behind: the page (or the error that stopped it), what the window
-// showed on the way, and the model, pictures and selection it ends with.
+// showed on the way, the model, pictures and selection it ends with, and the template holder
+// (whose values the next page's template takes over by name).
 std::string outcome(ArchiveHost& host, const std::vector<std::string>& fields) {
   std::string out;
   host.shown.clear();
@@ -241,6 +242,8 @@ std::string outcome(ArchiveHost& host, const std::vector<std::string>& fields) {
     out = std::string("stopped: ") + typeid(e).name() + " " + e.what();
   }
   for (const std::string& line : host.shown) out += "\n" + line;
+  out += "\nholder " + host.html.text();
+  for (const pages::Macro& macro : host.html.macros()) out += " " + ::testing::PrintToString(macro);
   return out + model_of(host);
 }
 
@@ -289,6 +292,29 @@ TEST_F(KeptCataloguesTest, SearchesGiveWhatReadingEveryFileAfreshGives) {
   // Each of the three catalogues was read once; the missing ones are asked for every time.
   EXPECT_EQ(kept.reads(), 3u);
   EXPECT_EQ(keeping.messages, reading.messages);
+}
+
+// The same search made again puts together the hits kept from the last one; a search that
+// differs in anything, or a changed hit template, finds them again.
+TEST_F(KeptCataloguesTest, TheSameSearchAgainLeavesWhatASearchAfreshLeaves) {
+  const std::vector<std::vector<std::string>> searches = {
+      {"nazwa=gimp", "wydanie=0"},
+      {"nazwa=gimp", "wydanie=0"},
+      {"nazwa=GIMP", "wydanie=0"},
+      {"nazwa=paint", "wydanie=0"},
+      {"nazwa=gimp", "wydanie=0"},
+      {"nazwa=gimp", "wydanie=1"},
+      {"nazwa=gimp", "status=3", "wydanie=0"},
+      {"nazwa=gimp", "opis=on", "wydanie=0"},
+  };
+  for (const auto& fields : searches) expect_same(fields);
+  disc_.write("cdmenu/szukaj.tmpl", "<p>%nazwa </p><i>%cel </i>%zajawka \n");
+  expect_same({"nazwa=gimp", "wydanie=0"});
+  expect_same({"nazwa=gimp", "wydanie=0"});
+  disc_.write("cdmenu/szukaj.tmpl", "<p>%nazwa </p>\n");
+  expect_same({"nazwa=gimp", "wydanie=0"});
+  expect_same({"nazwa=gimp", "wydanie=0"});
+  EXPECT_EQ(kept.reads(), 3u);
 }
 
 TEST_F(KeptCataloguesTest, AChangedFileIsReadAgain) {
