@@ -1,20 +1,21 @@
 // The archive search of all issues in one submit: an archive of 100 past issues of 300
 // programs each (10 categories of 30), generated into a temporary folder as a disc carries
 // it: only the catalogues, no program folders, so every installer size search and icon test
-// misses. Each iteration is one whole submit: 100 catalogue loads, each with the category
-// pictures of its 10 categories, and 100 searches.
+// misses. Each iteration is one whole submit: 100 catalogue loads, each writing down the
+// category pictures of its 10 categories (the window makes a set only when it draws it), and
+// 100 searches.
 //
 // The time is split into three shares, measured through the host the loads call:
 //   reading   - the catalogue load without the pictures (XML, model, row heights, file tests)
-//   pictures  - compose_category_pictures (the category bar's buttons of every category)
+//   pictures  - compose_category_pictures (writing down the category bar's buttons)
 //   searching - everything else: search_catalogue over the model and the page assembly
 //
 // BM_FirstAndRepeatedSearch sets the search of all issues beside pugixml: in every iteration,
 // in the thread's processor time (a busy machine's waits left out), pugixml reads and parses
 // the same 100 files and frees its documents, a first search runs with nothing kept from
-// before, and the same search runs again with what the first one kept. The counters give
-// the fastest time of each and the ratios first / pugixml and repeated / first, which are
-// printed again at the end.
+// before, the same search runs again with what the first one kept, and then another search
+// of the kept issues. The counters give the fastest time of each and the ratios first /
+// pugixml, repeated / first and another / first, which are printed again at the end.
 //
 //   build-release/bench/archive_search_bench [--benchmark_repetitions=5]
 
@@ -201,9 +202,8 @@ class BenchHost : public cdmenu::search::ArchiveSearchHost,
   void compose_category_pictures(const kategoria& category, std::string_view label) override {
     const auto start = Clock::now();
 #if CDMENU_BENCH_REAL_PICTURES
-    // As the window did before it made pictures only when drawn: every category's set.
+    // As the window does: the set is written down here and made only when it is drawn.
     pictures_.add(category.kolor, label);
-    benchmark::DoNotOptimize(pictures_.at(pictures_.size() - 1));
 #else
     benchmark::DoNotOptimize(category);
     benchmark::DoNotOptimize(label);
@@ -288,7 +288,9 @@ void parse_with_pugixml(const Archive& archive, benchmark::State& state) {
 void BM_FirstAndRepeatedSearch(benchmark::State& state) {
   static const Archive archive;
   const cdmenu::search::ArchiveForm form{"edytor", 0, 0, cdmenu::search::Descriptions::NameOnly};
-  double pugi_best = 1e300, first_best = 1e300, repeated_best = 1e300;
+  const cdmenu::search::ArchiveForm other_form{"zegar", 0, 0,
+                                               cdmenu::search::Descriptions::NameOnly};
+  double pugi_best = 1e300, first_best = 1e300, repeated_best = 1e300, other_best = 1e300;
   for (auto _ : state) {
     const double t0 = thread_ms();
 #if CDMENU_BENCH_PUGIXML
@@ -303,17 +305,22 @@ void BM_FirstAndRepeatedSearch(benchmark::State& state) {
     const double t3 = thread_ms();
     const std::string repeated = cdmenu::search::run_archive_search(host, form);
     const double t4 = thread_ms();
+    benchmark::DoNotOptimize(cdmenu::search::run_archive_search(host, other_form));
+    const double t5 = thread_ms();
     if (first != repeated) state.SkipWithError("the repeated search gave another page");
     pugi_best = std::min(pugi_best, t1 - t0);
     first_best = std::min(first_best, t3 - t2);
     repeated_best = std::min(repeated_best, t4 - t3);
-    state.SetIterationTime((t4 - t0) / 1e3);
+    other_best = std::min(other_best, t5 - t4);
+    state.SetIterationTime((t5 - t0) / 1e3);
   }
   state.counters["pugi_ms"] = pugi_best;
   state.counters["first_ms"] = first_best;
   state.counters["repeated_ms"] = repeated_best;
   state.counters["first/pugi"] = first_best / pugi_best;
   state.counters["repeated/first"] = repeated_best / first_best;
+  state.counters["other_ms"] = other_best;
+  state.counters["other/first"] = other_best / first_best;
   state.counters["pugixml"] = CDMENU_BENCH_PUGIXML;
 }
 BENCHMARK(BM_FirstAndRepeatedSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(5);
@@ -336,9 +343,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf(
         "all issues by name, fastest: pugixml parse of the 100 files %.2f ms, first search "
         "%.2f ms, repeated search %.2f ms; first / pugixml %.2f (target 1.50), repeated / "
-        "first %.3f (target 0.200)\n",
+        "first %.3f (target 0.200); another search of the kept issues %.2f ms, %.3f of the "
+        "first\n",
         counters_["pugi_ms"], counters_["first_ms"], counters_["repeated_ms"],
-        counters_["first/pugi"], counters_["repeated/first"]);
+        counters_["first/pugi"], counters_["repeated/first"], counters_["other_ms"],
+        counters_["other/first"]);
   }
 
  private:
