@@ -253,8 +253,8 @@ std::optional<std::string> DiscFs::confined_entry(const std::string& fs_dir,
   return target;
 }
 
-std::optional<std::string> DiscFs::resolve_components(const Parsed& parsed,
-                                                      std::size_t count) const {
+std::optional<std::string> DiscFs::resolve_components(const Parsed& parsed, std::size_t count,
+                                                      bool* missing) const {
   std::string current = real_root();
   // Once a component is missing in every letter case, nothing below it can be found.
   bool lost = false;
@@ -317,11 +317,12 @@ std::optional<std::string> DiscFs::resolve_components(const Parsed& parsed,
     current = std::move(*next);
     keep_folder(i);
   }
+  if (missing != nullptr) *missing = lost;
   return current;
 }
 
-std::optional<std::string> DiscFs::resolve_parsed(const Parsed& parsed) const {
-  std::optional<std::string> path = resolve_components(parsed, parsed.components.size());
+std::optional<std::string> DiscFs::resolve_parsed(const Parsed& parsed, bool* missing) const {
+  std::optional<std::string> path = resolve_components(parsed, parsed.components.size(), missing);
   if (!path) return std::nullopt;
   if (parsed.trailing_separator) *path += '/';
   return directory_name(*path);
@@ -350,19 +351,29 @@ std::string DiscFs::resolve(std::string_view program_path) const {
   return confined_path(program_path).value_or(std::string());
 }
 
+std::optional<std::string> DiscFs::found_path(std::string_view program_path) const {
+  bool missing = false;
+  std::optional<std::string> path = resolve_parsed(parse(program_path), &missing);
+  if (missing) return std::nullopt;
+  return path;
+}
+
 bool DiscFs::file_exists(std::string_view program_path) const {
   struct stat st;
-  return stat_path(resolve(program_path), st) && S_ISREG(st.st_mode);
+  const std::optional<std::string> path = found_path(program_path);
+  return path && stat_path(*path, st) && S_ISREG(st.st_mode);
 }
 
 bool DiscFs::entry_exists(std::string_view program_path) const {
   struct stat st;
-  return lstat_path(resolve(program_path), st);
+  const std::optional<std::string> path = found_path(program_path);
+  return path && lstat_path(*path, st);
 }
 
 bool DiscFs::directory_exists(std::string_view program_path) const {
   struct stat st;
-  return stat_path(resolve(program_path), st) && S_ISDIR(st.st_mode);
+  const std::optional<std::string> path = found_path(program_path);
+  return path && stat_path(*path, st) && S_ISDIR(st.st_mode);
 }
 
 std::optional<std::int64_t> DiscFs::first_match_size(std::string_view program_path) const {
@@ -376,11 +387,14 @@ std::optional<std::int64_t> DiscFs::first_match_size(std::string_view program_pa
   const Parsed parsed = parse(program_path);
   if (parsed.components.empty() || parsed.trailing_separator ||
       !has_wildcard(parsed.components.back())) {
-    const std::optional<std::string> path = resolve_parsed(parsed);
-    return path ? size_of(*path) : std::nullopt;
+    bool missing = false;
+    const std::optional<std::string> path = resolve_parsed(parsed, &missing);
+    return path && !missing ? size_of(*path) : std::nullopt;
   }
-  const std::optional<std::string> dir = resolve_components(parsed, parsed.components.size() - 1);
-  if (!dir) return std::nullopt;
+  bool missing = false;
+  const std::optional<std::string> dir =
+      resolve_components(parsed, parsed.components.size() - 1, &missing);
+  if (!dir || missing) return std::nullopt;
   const WildcardPattern pattern(parsed.components.back());
   const std::shared_ptr<const Listing> listing = list_directory(directory_name(*dir));
   for (const Listing::Entry& entry : listing->entries) {
@@ -393,19 +407,43 @@ std::optional<std::int64_t> DiscFs::first_match_size(std::string_view program_pa
 }
 
 std::string DiscFs::read_file(std::string_view program_path, std::uint64_t max_bytes) const {
-  const std::optional<std::string> path = confined_path(program_path);
+  return *read_bytes(program_path, max_bytes, WhenAbsent::Fail);
+}
+
+std::optional<std::string> DiscFs::read_file_if_present(std::string_view program_path,
+                                                        std::uint64_t max_bytes) const {
+  return read_bytes(program_path, max_bytes, WhenAbsent::Nothing);
+}
+
+std::optional<std::string> DiscFs::read_bytes(std::string_view program_path,
+                                              std::uint64_t max_bytes, WhenAbsent absent) const {
   const auto fail = [&] { return FileOpenError(shown_path(program_path)); };
-  if (!path || has_nul(*path)) throw fail();
+  const std::optional<std::string> path =
+      absent == WhenAbsent::Nothing ? found_path(program_path) : confined_path(program_path);
+  if (!path) {
+    if (absent == WhenAbsent::Nothing) return std::nullopt;
+    throw fail();
+  }
+  if (has_nul(*path)) throw fail();
   // Non-blocking, so that a FIFO cannot hang the open; only regular files are read. The
   // path is real, so a link that appears in its place now is not followed.
   const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) throw fail();
+  if (fd < 0) {
+    if (absent == WhenAbsent::Nothing && (errno == ENOENT || errno == ENOTDIR)) {
+      return std::nullopt;
+    }
+    throw fail();
+  }
   struct FdCloser {
     int fd;
     ~FdCloser() { ::close(fd); }
   } closer{fd};
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw fail();
+  if (::fstat(fd, &st) != 0) throw fail();
+  if (!S_ISREG(st.st_mode)) {
+    if (absent == WhenAbsent::Nothing) return std::nullopt;
+    throw fail();
+  }
   const auto too_large = [&](std::uint64_t size) {
     return FileTooLargeError(shown_path(program_path), static_cast<long long>(size),
                              static_cast<long long>(max_bytes));

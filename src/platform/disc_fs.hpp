@@ -127,6 +127,10 @@ class DiscFs {
   // when it holds more than max_bytes.
   std::string read_file(std::string_view program_path,
                         std::uint64_t max_bytes = kMaxReadBytes) const;
+  // The same, but nothing where file_exists finds no file (missing, or not a regular file):
+  // one look at the disc where asking file_exists first would take two.
+  std::optional<std::string> read_file_if_present(std::string_view program_path,
+                                                  std::uint64_t max_bytes = kMaxReadBytes) const;
 
   // While a scope is alive, directory listings are read once and kept: a disc is a slow
   // optical drive and a catalogue load asks about the same folders many times. Scopes may
@@ -152,9 +156,17 @@ class DiscFs {
 
   Parsed parse(std::string_view program_path) const;
   // The real path of the first `count` components of the parsed path, or nothing when they
-  // leave the disc root.
-  std::optional<std::string> resolve_components(const Parsed& parsed, std::size_t count) const;
-  std::optional<std::string> resolve_parsed(const Parsed& parsed) const;
+  // leave the disc root. `missing` tells whether a component is missing in every letter case
+  // (the path then names nothing that exists).
+  std::optional<std::string> resolve_components(const Parsed& parsed, std::size_t count,
+                                                bool* missing = nullptr) const;
+  std::optional<std::string> resolve_parsed(const Parsed& parsed, bool* missing = nullptr) const;
+  // The real path when every component exists, in some letter case; nothing when one is
+  // missing (no file there needs asking about) or the path leaves the disc.
+  std::optional<std::string> found_path(std::string_view program_path) const;
+  enum class WhenAbsent { Fail, Nothing };
+  std::optional<std::string> read_bytes(std::string_view program_path, std::uint64_t max_bytes,
+                                        WhenAbsent absent) const;
   // The real path of the entry `name` in the real directory `fs_dir`: fs_dir/name, or the
   // target of a link there when it lies inside the disc root; nothing for a link that leads
   // outside, nowhere or in a loop. `kind` tells what the caller already knows of the entry

@@ -163,6 +163,12 @@ TEST_F(DiscTree, TellsFilesEntriesAndDirectories) {
     EXPECT_EQ(disc.file_exists(c.program_path), c.file) << c.program_path;
     EXPECT_EQ(disc.entry_exists(c.program_path), c.entry) << c.program_path;
     EXPECT_EQ(disc.directory_exists(c.program_path), c.directory) << c.program_path;
+    // Reading a file where it is present finds exactly the files file_exists finds.
+    const std::optional<std::string> bytes = disc.read_file_if_present(c.program_path);
+    EXPECT_EQ(bytes.has_value(), c.file) << c.program_path;
+    if (bytes) {
+      EXPECT_EQ(*bytes, disc.read_file(c.program_path)) << c.program_path;
+    }
   }
 }
 
