@@ -1,6 +1,7 @@
 #include "catalogue/catalogue.hpp"
 
 #include <array>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -51,6 +52,28 @@ constexpr std::array<std::uint32_t, 31> kClassicSystemColours = {
     opaque_rgb(192, 192, 192),  // menu bar
 };
 
+// One load and what it asks of its host for every program, asked once: the model, where the
+// file checks go, the disc root, and the list's measures.
+struct Load {
+  explicit Load(CatalogueHost& host)
+      : host(host),
+        categories(host.categories()),
+        later(host.later_file_checks()),
+        cd_root(host.disc().cd_root()),
+        row_unit(host.row_unit()),
+        name_room(host.list_panel_width() - 30),
+        searched_only(host.model_fields() == ModelFields::SearchedOnly) {}
+
+  CatalogueHost& host;
+  std::vector<kategoria>& categories;
+  FileChecks* later;  // nothing: the checks are asked at once
+  const std::string& cd_root;
+  int row_unit;
+  int name_room;  // a name narrower than this fits one row
+  // Only what a search reads is kept: no paths, versions, details, file checks or row heights.
+  bool searched_only;
+};
+
 template <class Cause>
 [[noreturn]] void stop_at(const Cause& cause, int line, int column) {
   throw PlacedLoadError<Cause>(cause, line, column);
@@ -59,14 +82,14 @@ template <class Cause>
 // Detail elements belong to the last program of the last category; with none there the
 // load stops at the node, as indexing an empty list does. Every category is alike: the
 // test is made on the category read last, never on what an earlier one held.
-kategoria& last_category(CatalogueHost& host, const XmlNode& node) {
-  auto& categories = host.categories();
+kategoria& last_category(Load& load, const XmlNode& node) {
+  auto& categories = load.categories;
   if (categories.empty()) stop_at(ListIndexError(-1), node.line, node.column);
   return categories.back();
 }
 
-element& last_program(CatalogueHost& host, const XmlNode& node) {
-  kategoria& category = last_category(host, node);
+element& last_program(Load& load, const XmlNode& node) {
+  kategoria& category = last_category(load, node);
   if (category.elements.empty()) stop_at(ListIndexError(-1), node.line, node.column);
   return category.elements.back();
 }
@@ -88,30 +111,29 @@ std::string join(const std::string& root, std::string_view relative) {
 }
 
 // Asks a file check now, or writes it down when the host takes them for later.
-void check_file(CatalogueHost& host, FileChecks::Check check) {
-  if (FileChecks* later = host.later_file_checks()) {
-    later->add(std::move(check));
+void check_file(Load& load, FileChecks::Check check) {
+  if (load.later != nullptr) {
+    load.later->add(std::move(check));
   } else {
-    FileChecks::answer(host.disc(), host.categories(), check);
+    FileChecks::answer(load.host.disc(), load.categories, check);
   }
 }
 
 // The check of the last program of the last category, which the load has just appended or
 // is filling.
-FileChecks::Check check_of_last_program(CatalogueHost& host, FileChecks::Kind kind,
-                                        std::string path) {
-  const auto& categories = host.categories();
+FileChecks::Check check_of_last_program(const Load& load, FileChecks::Kind kind, std::string path) {
+  const auto& categories = load.categories;
   return {kind, categories.size() - 1, categories.back().elements.size() - 1, std::move(path), {}};
 }
 
-void read_cd(CatalogueHost& host, XmlNode& node) {
+void read_cd(Load& load, XmlNode& node) {
   for (const XmlAttribute& attribute : node.attributes) {
-    if (attribute.name == "wydanie") host.set_issue_label(std::string(attribute.value));
-    if (attribute.name == "nazwa") host.set_caption(std::string(attribute.value));
+    if (attribute.name == "wydanie") load.host.set_issue_label(std::string(attribute.value));
+    if (attribute.name == "nazwa") load.host.set_caption(std::string(attribute.value));
   }
 }
 
-void read_grupa(CatalogueHost& host, XmlNode& node) {
+void read_grupa(Load& load, XmlNode& node) {
   kategoria category;
   // The pictures carry the name as read when the colour was read, so an editor who puts
   // `kolor` before `nazwa` sees unlabelled buttons; without `kolor`, the whole name.
@@ -130,44 +152,48 @@ void read_grupa(CatalogueHost& host, XmlNode& node) {
   }
   // One set of pictures per category, made once its attributes are read, keeps the picture
   // lists in step with the categories whatever the attributes were.
-  host.compose_category_pictures(category, label ? *label : category.nazwa);
-  host.categories().push_back(std::move(category));
+  load.host.compose_category_pictures(category, label ? *label : category.nazwa);
+  load.categories.push_back(std::move(category));
 }
 
-void read_program(CatalogueHost& host, XmlNode& node) {
+void read_program(Load& load, XmlNode& node) {
   element program;
-  program.row_height = host.row_unit();
+  program.row_height = load.row_unit;
   // The icon is looked for in the folder as read when `hit` was read; the last `hit` counts.
   std::optional<std::string> icon;
   for (const XmlAttribute& attribute : node.attributes) {
     if (attribute.name == "nazwa") {
       program.nazwa = attribute.value;
-      const bool fits = host.name_width(program.nazwa) < host.list_panel_width() - 30;
-      program.row_height = fits ? host.row_unit() : 2 * host.row_unit();
+      if (load.searched_only) continue;
+      const bool fits = load.host.name_width(program.nazwa) < load.name_room;
+      program.row_height = fits ? load.row_unit : 2 * load.row_unit;
+    } else if (attribute.name == "hit") {
+      program.hit = integer_attribute(attribute) != 0;  // stops the load alike in both forms
+      if (!load.searched_only) icon = join(load.cd_root, program.sciezka + "\\ikona.jpg");
+    } else if (load.searched_only) {
+      continue;
     } else if (attribute.name == "sciezka") {
       program.sciezka = attribute.value;
-    } else if (attribute.name == "hit") {
-      program.hit = integer_attribute(attribute) != 0;
-      icon = join(host.disc().cd_root(), program.sciezka + "\\ikona.jpg");
     } else if (attribute.name == "wersja") {
       program.wersja = attribute.value;
     }
   }
-  kategoria& category = last_category(host, node);
+  kategoria& category = last_category(load, node);
   category.list_height += program.row_height;
   category.elements.push_back(std::move(program));
-  if (icon) check_file(host, check_of_last_program(host, FileChecks::Kind::Icon, std::move(*icon)));
+  if (icon) check_file(load, check_of_last_program(load, FileChecks::Kind::Icon, std::move(*icon)));
 }
 
-void read_exe(CatalogueHost& host, XmlNode& node) {
-  element& program = last_program(host, node);
+void read_exe(Load& load, XmlNode& node) {
+  element& program = last_program(load, node);
+  if (load.searched_only) return;
   program.exe = node.value;
-  check_file(host, check_of_last_program(host, FileChecks::Kind::Installer,
-                                         join(host.disc().cd_root(), program.exe)));
+  check_file(load, check_of_last_program(load, FileChecks::Kind::Installer,
+                                         join(load.cd_root, program.exe)));
 }
 
-void read_opis(CatalogueHost& host, XmlNode& node) {
-  element& program = last_program(host, node);
+void read_opis(Load& load, XmlNode& node) {
+  element& program = last_program(load, node);
   if (node.children.empty()) {
     // Plain text in `opis` is its own value, not a first child to take the description from.
     if (!node.value.empty()) stop_at(ListIndexError(0), node.line, node.column);
@@ -178,13 +204,14 @@ void read_opis(CatalogueHost& host, XmlNode& node) {
   node.children.clear();
 }
 
-void read_screenshot(CatalogueHost& host, XmlNode& node) {
-  const element& program = last_program(host, node);
-  FileChecks::Check check = check_of_last_program(
-      host, FileChecks::Kind::Screenshot,
-      join(host.disc().cd_root(), program.sciezka + "\\" + std::string(node.value)));
+void read_screenshot(Load& load, XmlNode& node) {
+  const element& program = last_program(load, node);
+  if (load.searched_only) return;
+  FileChecks::Check check =
+      check_of_last_program(load, FileChecks::Kind::Screenshot,
+                            join(load.cd_root, program.sciezka + "\\" + std::string(node.value)));
   check.name = node.value;
-  check_file(host, std::move(check));
+  check_file(load, std::move(check));
 }
 
 using TextField = std::string element::*;
@@ -192,17 +219,18 @@ using TextField = std::string element::*;
 struct TextDetail {
   std::string_view name;
   TextField field;
+  bool searched;  // read by a search: kept in every form of the model
 };
 
 constexpr std::array<TextDetail, 5> kTextDetails = {{
-    {"zajawka", &element::zajawka},
-    {"status", &element::status},
-    {"wymagania", &element::wymagania},
-    {"internet", &element::internet},
-    {"producent", &element::producent},
+    {"zajawka", &element::zajawka, true},
+    {"status", &element::status, true},
+    {"wymagania", &element::wymagania, false},
+    {"internet", &element::internet, false},
+    {"producent", &element::producent, false},
 }};
 
-using NodeHandler = void (*)(CatalogueHost&, XmlNode&);
+using NodeHandler = void (*)(Load&, XmlNode&);
 
 struct Handler {
   std::string_view name;
@@ -218,16 +246,26 @@ const std::array<Handler, 6> kHandlers = {{
     {"screenshot", read_screenshot},
 }};
 
-void handle_node(CatalogueHost& host, XmlNode& node) {
+void handle_node(Load& load, XmlNode& node) {
   if (node.kind != XmlNodeKind::Element) return;
   for (const Handler& handler : kHandlers) {
-    if (node.name == handler.name) return handler.handle(host, node);
+    if (node.name == handler.name) return handler.handle(load, node);
   }
   for (const TextDetail& detail : kTextDetails) {
     if (node.name == detail.name) {
-      last_program(host, node).*detail.field = node.value;
+      element& program = last_program(load, node);
+      if (detail.searched || !load.searched_only) program.*detail.field = node.value;
       return;
     }
+  }
+}
+
+// Handles one node of a catalogue document and then, in order, its children.
+void read_catalogue_node(Load& load, XmlNode& node) {
+  handle_node(load, node);
+  // The count is read again at every step: `opis` may have emptied its children.
+  for (std::size_t i = 0; i < node.children.size(); ++i) {
+    read_catalogue_node(load, node.children[i]);
   }
 }
 
@@ -270,26 +308,29 @@ void FileChecks::answer(const platform::DiscFs& disc, std::vector<kategoria>& ca
   }
 }
 
-void read_catalogue_node(CatalogueHost& host, XmlNode& node) {
-  handle_node(host, node);
-  // The count is read again at every step: `opis` may have emptied its children.
-  for (std::size_t i = 0; i < node.children.size(); ++i) {
-    read_catalogue_node(host, node.children[i]);
-  }
-}
-
 bool load_catalogue(CatalogueHost& host, std::string_view file) {
   const platform::DiscFs& disc = host.disc();
   const std::string path = join(disc.cd_root(), file);
   const platform::DiscFs::ListingScope listings(disc);
-  if (!disc.file_exists(path)) {
+  // A file there that cannot be read stops the load once the model is emptied, as every
+  // load that finds its file empties it.
+  std::optional<std::string> bytes;
+  std::exception_ptr unreadable;
+  try {
+    bytes = disc.read_file_if_present(path);
+  } catch (const Error&) {
+    unreadable = std::current_exception();
+  }
+  if (!bytes && !unreadable) {
     host.show_message(messages::file_not_found(std::string(file)));
     return false;
   }
   host.categories().clear();
   host.clear_category_pictures();
-  XmlNode root = read_xml(disc.read_file(path));
-  read_catalogue_node(host, root);
+  if (unreadable) std::rethrow_exception(unreadable);
+  XmlNode root = read_xml(std::move(*bytes));
+  Load load(host);
+  read_catalogue_node(load, root);
   host.reset_selection();
   return true;
 }

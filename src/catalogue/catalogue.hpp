@@ -85,6 +85,11 @@ class FileChecks {
   std::vector<Check> checks_;
 };
 
+// What a model holds of each program: everything, or only what a search reads (the names,
+// teasers, descriptions and licences, and the categories' names and colours), for a model
+// made only to be searched. A load stops at the same place, with the same error, either way.
+enum class ModelFields { All, SearchedOnly };
+
 // What a catalogue load reads and changes. The main window implements it; so do the
 // editors' tool and the tests.
 class CatalogueHost {
@@ -113,6 +118,7 @@ class CatalogueHost {
   // (FileChecks::answer); none: the load asks them as it reads, and the model it leaves is
   // complete.
   virtual FileChecks* later_file_checks() { return nullptr; }
+  virtual ModelFields model_fields() const { return ModelFields::All; }
 };
 
 // Where in the catalogue file the load stopped: the node or attribute it was reading (line
@@ -149,8 +155,5 @@ inline const CataloguePlace* load_error_place(const Error& error) {
 // order errors throw, leaving what was completed before them in the model; conversion and
 // order errors carry the place of what was being read (load_error_place).
 bool load_catalogue(CatalogueHost& host, std::string_view file);
-
-// Handles one node of a catalogue document and then, in order, its children.
-void read_catalogue_node(CatalogueHost& host, XmlNode& node);
 
 }  // namespace cdmenu::catalogue

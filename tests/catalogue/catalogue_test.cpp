@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
+#include <typeinfo>
 
 #include "platform/disc_fs.hpp"
 #include "support/temp_disc.hpp"
@@ -52,6 +54,7 @@ class FakeHost : public CatalogueHost {
     pictures.push_back({c.nazwa, std::string(label), c.kolor});
   }
   FileChecks* later_file_checks() override { return later; }
+  ModelFields model_fields() const override { return fields; }
 
   std::vector<kategoria> categories_;
   std::string issue_label = "old label";
@@ -60,6 +63,7 @@ class FakeHost : public CatalogueHost {
   std::vector<std::string> messages;
   std::vector<Picture> pictures;
   FileChecks* later = nullptr;  // where the load writes its file checks; none: asked at once
+  ModelFields fields = ModelFields::All;
 
  private:
   platform::DiscFs disc_;
@@ -418,6 +422,92 @@ TEST_F(CatalogueTest, LoadErrorsCarryTheirPlace) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace cdmenu::catalogue
+
+namespace cdmenu::catalogue {
+namespace {
+
+// What a load leaves that a search reads, and how it ended.
+std::string searched_part(const FakeHost& host, const std::string& ending) {
+  std::ostringstream out;
+  out << ending << "\nlabel " << host.issue_label << ", caption " << host.caption << ", resets "
+      << host.selection_resets;
+  for (const Picture& picture : host.pictures) out << "\n" << picture;
+  for (const kategoria& k : host.categories_) {
+    out << "\n" << k.nazwa << " " << std::hex << k.kolor << std::dec << " " << k.elements.size();
+    for (const element& e : k.elements) {
+      out << "\n  " << e.nazwa << "|" << e.zajawka << "|" << e.opis << "|" << e.status << "|"
+          << e.hit;
+    }
+  }
+  return out.str();
+}
+
+std::string load_ending(FakeHost& host) {
+  try {
+    return load_catalogue(host, "cdmenu\\index.xml") ? "loaded" : "missing";
+  } catch (const Error& e) {
+    const CataloguePlace* place = load_error_place(e);
+    return std::string("stopped: ") + typeid(e).name() + " " + e.what() + " at " +
+           (place ? std::to_string(place->line()) + ":" + std::to_string(place->column()) : "-");
+  }
+}
+
+// A model made only to be searched holds what a search reads exactly as a whole load leaves
+// it, and nothing else; the load stops where, and as, a whole load stops.
+TEST(ModelForSearching, HoldsWhatASearchReadsAndStopsWhereAWholeLoadStops) {
+  TempDisc disc;
+  disc.write("p/ikona.jpg", "x");
+  disc.write("p/setup.exe", "MZ");
+  disc.write("p/a.jpg", "x");
+  const std::string whole_catalogue = R"(<cd wydanie="3" nazwa="Numer 3">
+    <grupa kolor="255" nazwa="Grafika"><program nazwa="GIMP" sciezka="p" hit="1" wersja="2.10">
+      <exe>p\setup.exe</exe><zajawka>edytor</zajawka><status>GPL</status>
+      <opis><![CDATA[<b>opis</b>]]></opis><wymagania>XP</wymagania><internet>http://x</internet>
+      <producent>GNU</producent><screenshot>a.jpg</screenshot></program>
+      <program nazwa="Bardzo dluga nazwa programu do dwoch wierszy"><status>demo</status></program>
+    </grupa><grupa nazwa="Gry" kolor="-1"><program nazwa="Szachy" hit="0"/></grupa></cd>)";
+  const std::vector<std::string> catalogues = {
+      whole_catalogue,
+      R"(<cd><grupa nazwa="a" kolor="0"><program/><program hit="1 "/></grupa></cd>)",
+      R"(<cd><grupa nazwa="a" kolor="0"/><grupa nazwa="b" kolor="red"/></cd>)",
+      R"(<cd><program nazwa="before any category"/></cd>)",
+      R"(<cd><grupa nazwa="a" kolor="0"><exe>x.exe</exe></grupa></cd>)",
+      R"(<cd><grupa nazwa="a" kolor="0"><program/></grupa><grupa nazwa="b" kolor="0">)"
+      R"(<wymagania>x</wymagania></grupa></cd>)",
+      R"(<cd><grupa nazwa="a" kolor="0"><program><screenshot>s</screenshot></program>)"
+      R"(</grupa><grupa nazwa="b" kolor="0"><screenshot>s</screenshot></grupa></cd>)",
+      R"(<cd><grupa nazwa="a" kolor="0"><program><opis>plain</opis></program></grupa></cd>)",
+      R"(<cd><grupa nazwa="a" kolor="0"></grupa></cd)",
+  };
+  for (const std::string& xml : catalogues) {
+    disc.write("cdmenu/index.xml", xml);
+    FakeHost whole(disc.root());
+    FileChecks whole_checks;
+    whole.later = &whole_checks;
+    const std::string whole_ending = load_ending(whole);
+
+    FakeHost searched(disc.root());
+    FileChecks searched_checks;
+    searched.later = &searched_checks;
+    searched.fields = ModelFields::SearchedOnly;
+    const std::string searched_ending = load_ending(searched);
+
+    EXPECT_EQ(searched_part(searched, searched_ending), searched_part(whole, whole_ending));
+    EXPECT_TRUE(searched_checks.empty()) << xml;
+    for (const kategoria& k : searched.categories_) {
+      for (const element& e : k.elements) {
+        EXPECT_EQ(e.sciezka + e.wersja + e.exe + e.wymagania + e.internet + e.producent, "") << xml;
+      }
+    }
+  }
+  FakeHost whole(disc.root());
+  disc.write("cdmenu/index.xml", whole_catalogue);
+  ASSERT_EQ(load_ending(whole), "loaded");
+  EXPECT_EQ(whole.categories_[0].elements[0].producent, "GNU");  // the fixture has what is left out
 }
 
 }  // namespace
