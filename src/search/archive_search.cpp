@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -104,7 +105,8 @@ std::optional<PastCatalogues::Stamp> stamp_of(const std::string& fs_path) {
 // writes its file checks down here too, to be asked only for the issue the model keeps.
 class RecordingHost : public ForwardingHost {
  public:
-  using ForwardingHost::ForwardingHost;
+  RecordingHost(catalogue::CatalogueHost& model, catalogue::ModelFields fields)
+      : ForwardingHost(model), fields_(fields) {}
 
   void set_issue_label(const std::string& label) override {
     calls.emplace_back(PastCatalogues::IssueLabel{label});
@@ -114,23 +116,36 @@ class RecordingHost : public ForwardingHost {
     calls.emplace_back(PastCatalogues::Caption{caption});
     ForwardingHost::set_caption(caption);
   }
-  void compose_category_pictures(const catalogue::kategoria& category,
-                                 std::string_view label) override {
-    calls.emplace_back(PastCatalogues::Pictures{category, std::string(label)});
-    ForwardingHost::compose_category_pictures(category, label);
-  }
   catalogue::FileChecks* later_file_checks() override { return &file_checks; }
+  catalogue::ModelFields model_fields() const override { return fields_; }
 
   std::vector<PastCatalogues::Call> calls;
+  catalogue::FileChecks file_checks;
+
+ private:
+  catalogue::ModelFields fields_;
+};
+
+// Loads an issue whose labels and caption the window has been given already: passes every
+// other call on, and writes the file checks down for later.
+class CompletingHost : public ForwardingHost {
+ public:
+  using ForwardingHost::ForwardingHost;
+
+  void set_issue_label(const std::string&) override {}
+  void set_caption(const std::string&) override {}
+  catalogue::FileChecks* later_file_checks() override { return &file_checks; }
+
   catalogue::FileChecks file_checks;
 };
 
 // Loads the searched issues into the window's model one after the other, as the window
 // shows them; an issue kept from an earlier search and unchanged since is not read again.
-// Every issue is searched where it is kept, and only the issue the model holds at the end is
-// copied into it (settle): the window sees the same labels and captions in the same order,
-// and the same model afterwards, as when every issue is loaded into it. The loads leave the
-// programs' file checks for later, and settle asks only those of the issue the model holds.
+// What is kept holds only what a search reads, and every issue is searched where it is
+// kept; the issue the model holds at the end is loaded into it whole (settle). So the window
+// sees the same labels and captions in the same order, and the same model afterwards, as
+// when every issue is loaded into it whole. The loads leave the programs' file checks for
+// later, and settle asks only those of the issue the model holds.
 class IssueLoader {
  public:
   // model: the window's model, or a host in front of it.
@@ -147,7 +162,9 @@ class IssueLoader {
       path = disc.resolve(disc.cd_root() + "\\" + std::string(file));
       stamp = stamp_of(path);
       if (stamp) {
-        if (const PastCatalogues::Issue* issue = kept_->find(path, *stamp)) return take(*issue);
+        if (const PastCatalogues::Issue* issue = kept_->find(path, *stamp)) {
+          return take(file, *issue);
+        }
       }
     }
     return read(file, path, stamp);
@@ -156,25 +173,19 @@ class IssueLoader {
   // The issue loaded last, as it is kept; nothing when it is not kept.
   const PastCatalogues::Issue* kept_issue() const { return pending_; }
 
-  // Completes the model with the issue it is to hold: the issue taken last from the keeping
-  // is copied into it with its pictures, and the file checks of its programs are answered.
+  // Completes the model with the issue it is to hold: the issue loaded last from the
+  // keeping is loaded into it whole, and the file checks of its programs are answered.
   void settle() {
     if (pending_ != nullptr) {
-      const PastCatalogues::Issue& issue = *std::exchange(pending_, nullptr);
-      model_.categories() = issue.categories;
-      issue.file_checks.answer(model_.disc(), model_.categories());
-      model_.clear_category_pictures();
-      for (const PastCatalogues::Call& call : issue.calls) {
-        if (const auto* pictures = std::get_if<PastCatalogues::Pictures>(&call)) {
-          model_.compose_category_pictures(pictures->category, pictures->label);
-        }
-      }
+      pending_ = nullptr;
+      load_whole(pending_file_);
     }
     std::exchange(owed_, {}).answer(model_.disc(), model_.categories());
   }
 
  private:
-  const std::vector<catalogue::kategoria>* take(const PastCatalogues::Issue& issue) {
+  const std::vector<catalogue::kategoria>* take(std::string_view file,
+                                                const PastCatalogues::Issue& issue) {
     for (const PastCatalogues::Call& call : issue.calls) {
       if (const auto* label = std::get_if<PastCatalogues::IssueLabel>(&call)) {
         model_.set_issue_label(label->text);
@@ -183,44 +194,69 @@ class IssueLoader {
       }
     }
     model_.reset_selection();
-    pending_ = &issue;
-    owed_ = {};
+    pend(file, issue);
     return &issue.categories;
   }
 
   const std::vector<catalogue::kategoria>* read(std::string_view file, const std::string& path,
                                                 const std::optional<PastCatalogues::Stamp>& stamp) {
-    RecordingHost recorder(model_);
+    const bool keeps = kept_ != nullptr && stamp.has_value();
+    RecordingHost recorder(
+        model_, keeps ? catalogue::ModelFields::SearchedOnly : catalogue::ModelFields::All);
     // A load that finds its file replaces the model, also when it then fails; a missing
-    // file leaves the model, and so the issue waiting to be copied in, as they were.
+    // file leaves the model, and so the issue waiting to be loaded whole, as they were.
     bool found = false;
     try {
       found = catalogue::load_catalogue(recorder, file);
     } catch (...) {
       pending_ = nullptr;
       owed_ = std::move(recorder.file_checks);
+      if (keeps) {
+        // The model is to hold what a whole load completed before it stopped at the same place.
+        const std::exception_ptr stop = std::current_exception();
+        load_whole(file);
+        std::rethrow_exception(stop);
+      }
       throw;
     }
     if (!found) return nullptr;
     pending_ = nullptr;
-    if (kept_ == nullptr || !stamp) {
+    if (!keeps) {
       owed_ = std::move(recorder.file_checks);
       return &model_.categories();
     }
     // The model moves into the keeping rather than being copied: only the issue loaded last
-    // needs to be in the model, and settle copies it back.
+    // needs to be in the model, and settle loads it whole.
     PastCatalogues::Issue issue{*stamp, std::move(model_.categories()), std::move(recorder.calls),
-                                std::move(recorder.file_checks), std::nullopt};
+                                std::nullopt};
     model_.categories().clear();
+    const PastCatalogues::Issue& kept = kept_->keep(path, std::move(issue));
+    pend(file, kept);
+    return &kept.categories;
+  }
+
+  void pend(std::string_view file, const PastCatalogues::Issue& issue) {
+    pending_ = &issue;
+    pending_file_ = file;
     owed_ = {};
-    pending_ = &kept_->keep(path, std::move(issue));
-    return &pending_->categories;
+  }
+
+  // Loads the issue whole into the model again, its labels and caption given already. A
+  // file that changed since and now stops the load leaves what the load completed.
+  void load_whole(std::string_view file) {
+    CompletingHost completing(model_);
+    try {
+      catalogue::load_catalogue(completing, file);
+    } catch (const Error&) {
+    }
+    owed_ = std::move(completing.file_checks);
   }
 
   catalogue::CatalogueHost& model_;
   PastCatalogues* kept_;
   const PastCatalogues::Issue* pending_ = nullptr;
-  // The file checks owed to what the model holds, when it was loaded in place.
+  std::string pending_file_;
+  // The file checks owed to what the model holds.
   catalogue::FileChecks owed_;
 };
 
@@ -282,9 +318,10 @@ std::string search_one_issue(SearchRun& run, std::int32_t issue, const SearchQue
   return pages::single_issue_heading(pages::archive_issue_name(line)) + *hits;
 }
 
-std::string search_all_issues(SearchRun& run, const SearchQuery& query) {
+// The pieces of the page, each issue's hits under its heading.
+std::vector<std::string> search_all_issues(SearchRun& run, const SearchQuery& query) {
   ArchiveSearchHost& host = run.host;
-  std::string page;
+  std::vector<std::string> pieces;
   const std::size_t count = host.archive_index().size();
   for (std::size_t i = 0; i < count; ++i) {
     const auto issue = static_cast<std::int32_t>(i);
@@ -292,9 +329,20 @@ std::string search_all_issues(SearchRun& run, const SearchQuery& query) {
     if (!hits) continue;
     *hits += "<br><br>";
     if (!has_hits(*hits)) continue;
-    page += pages::all_issues_heading(pages::archive_issue_name(host.archive_index()[i]));
-    page += *hits;
+    pieces.push_back(pages::all_issues_heading(pages::archive_issue_name(host.archive_index()[i])));
+    pieces.push_back(std::move(*hits));
   }
+  return pieces;
+}
+
+// The page in one piece of memory: the hits of a hundred issues can make a megabyte, and a
+// page grown piece by piece is copied again at every doubling.
+std::string join_pieces(const std::vector<std::string>& pieces) {
+  std::size_t size = 0;
+  for (const std::string& piece : pieces) size += piece.size();
+  std::string page;
+  page.reserve(size);
+  for (const std::string& piece : pieces) page += piece;
   return page;
 }
 
@@ -341,7 +389,8 @@ std::string run_archive_search(ArchiveSearchHost& host, const ArchiveForm& form)
   query.licence = licence_of(host, form.licence_index);
   query.descriptions = form.descriptions;
 
-  std::string page = pages::archive_title() + pages::archive_link_bar(pages::Trailing::Breaks);
+  std::vector<std::string> pieces{pages::archive_title() +
+                                  pages::archive_link_bar(pages::Trailing::Breaks)};
   // The missing files of one search are told in one message, after the loads.
   CollectingHost model(host.catalogue_host());
   // The catalogues lie side by side in one folder: it is looked up once for the search.
@@ -350,8 +399,12 @@ std::string run_archive_search(ArchiveSearchHost& host, const ArchiveForm& form)
   HitTemplate hit_template(model.disc());
   SearchRun run{host, loader, hit_template};
   try {
-    page += form.issue == 0 ? search_all_issues(run, query)
-                            : search_one_issue(run, form.issue - 1, query);
+    if (form.issue == 0) {
+      std::vector<std::string> found = search_all_issues(run, query);
+      std::move(found.begin(), found.end(), std::back_inserter(pieces));
+    } else {
+      pieces.push_back(search_one_issue(run, form.issue - 1, query));
+    }
   } catch (...) {
     // A search that stops leaves the model holding the issue it loaded last.
     loader.settle();
@@ -360,8 +413,8 @@ std::string run_archive_search(ArchiveSearchHost& host, const ArchiveForm& form)
   }
   loader.settle();
   model.show_kept();
-  page += pages::archive_link_bar(pages::Trailing::None);
-  return page;
+  pieces.push_back(pages::archive_link_bar(pages::Trailing::None));
+  return join_pieces(pieces);
 }
 
 const PastCatalogues::Issue* PastCatalogues::find(const std::string& path,

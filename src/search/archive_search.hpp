@@ -34,13 +34,12 @@ std::ostream& operator<<(std::ostream& out, const ArchiveForm& form);
 ArchiveForm parse_archive_form(const std::vector<std::string>& fields);
 
 // The past issues' catalogues read in this session, so that a second search need not read
-// them again. Each is kept with what the load did to the model (the model it left, the
-// issue label, caption and category pictures it set, in order) and with the stamp of its
-// file: its place, size, modification and status-change times. A file whose stamp changed
-// is read again. The hits of the search made last in each issue are kept too, so that the
-// same search made again only puts them together. The programs' file facts (icon, installer size,
-// screenshots) are not kept: the search reads none of them, and they are asked of the disc afresh
-// for the one issue that a search leaves in the model.
+// them again. Each is kept with what a search reads of it (ModelFields::SearchedOnly), the
+// issue label and caption its load set, in order, and the stamp of its file: its place,
+// size, modification and status-change times. A file whose stamp changed is read again.
+// The hits of the search made last in each issue are kept too, so that the same search made
+// again only puts them together. The issue that a search leaves in the model is loaded into
+// it whole, its programs' files asked of the disc afresh.
 class PastCatalogues {
  public:
   struct Stamp {
@@ -58,11 +57,7 @@ class PastCatalogues {
   struct Caption {
     std::string text;
   };
-  struct Pictures {
-    catalogue::kategoria category;  // as it stood when its pictures were asked for
-    std::string label;
-  };
-  using Call = std::variant<IssueLabel, Caption, Pictures>;
+  using Call = std::variant<IssueLabel, Caption>;
   // The search made last in an issue, and what it found: the same search made again, with
   // the same hit template, finds the same.
   struct LastSearch {
@@ -72,9 +67,8 @@ class PastCatalogues {
   };
   struct Issue {
     Stamp stamp;
-    std::vector<catalogue::kategoria> categories;  // without the file facts
+    std::vector<catalogue::kategoria> categories;  // what a search reads of them
     std::vector<Call> calls;
-    catalogue::FileChecks file_checks;  // that complete the categories
     // Remembered beside what was read; it changes nothing that was read.
     mutable std::optional<LastSearch> last_search;
   };
