@@ -1,5 +1,6 @@
 #include "catalogue/catalogue.hpp"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <optional>
@@ -153,14 +154,18 @@ void read_grupa(Load& load, XmlNode& node) {
   // One set of pictures per category, made once its attributes are read, keeps the picture
   // lists in step with the categories whatever the attributes were.
   load.host.compose_category_pictures(category, label ? *label : category.nazwa);
+  // Room for the programs written inside the category, so that they are made in place.
+  category.elements.reserve(static_cast<std::size_t>(
+      std::count_if(node.children.begin(), node.children.end(), [](const XmlNode& child) {
+        return child.kind == XmlNodeKind::Element && child.name == "program";
+      })));
   load.categories.push_back(std::move(category));
 }
 
-void read_program(Load& load, XmlNode& node) {
-  element program;
+// The icon is looked for in the folder as read when `hit` was read; the last `hit` counts.
+void read_program_attributes(const Load& load, const XmlNode& node, element& program,
+                             std::optional<std::string>& icon) {
   program.row_height = load.row_unit;
-  // The icon is looked for in the folder as read when `hit` was read; the last `hit` counts.
-  std::optional<std::string> icon;
   for (const XmlAttribute& attribute : node.attributes) {
     if (attribute.name == "nazwa") {
       program.nazwa = attribute.value;
@@ -178,9 +183,26 @@ void read_program(Load& load, XmlNode& node) {
       program.wersja = attribute.value;
     }
   }
+}
+
+// The program is made where it belongs, at the end of the last category, and taken away
+// again when its attributes stop the load.
+void read_program(Load& load, XmlNode& node) {
+  std::optional<std::string> icon;
+  if (load.categories.empty()) {
+    // The attributes' errors come before the missing category's.
+    element program;
+    read_program_attributes(load, node, program, icon);
+  }
   kategoria& category = last_category(load, node);
+  element& program = category.elements.emplace_back();
+  try {
+    read_program_attributes(load, node, program, icon);
+  } catch (...) {
+    category.elements.pop_back();
+    throw;
+  }
   category.list_height += program.row_height;
-  category.elements.push_back(std::move(program));
   if (icon) check_file(load, check_of_last_program(load, FileChecks::Kind::Icon, std::move(*icon)));
 }
 
