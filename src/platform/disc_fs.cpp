@@ -253,8 +253,13 @@ std::optional<std::string> DiscFs::confined_entry(const std::string& fs_dir,
   return target;
 }
 
+struct DiscFs::LastEntry {
+  bool known = false;
+  struct stat status {};
+};
+
 std::optional<std::string> DiscFs::resolve_components(const Parsed& parsed, std::size_t count,
-                                                      bool* missing) const {
+                                                      bool* missing, LastEntry* last) const {
   std::string current = real_root();
   // Once a component is missing in every letter case, nothing below it can be found.
   bool lost = false;
@@ -299,6 +304,10 @@ std::optional<std::string> DiscFs::resolve_components(const Parsed& parsed, std:
     EntryKind kind = EntryKind::Unknown;
     if (::lstat(join(current, name).c_str(), &st) == 0) {
       kind = S_ISLNK(st.st_mode) ? EntryKind::Link : EntryKind::NotLink;
+      if (last != nullptr && i + 1 == count && kind == EntryKind::NotLink) {
+        last->known = true;
+        last->status = st;
+      }
     } else {
       const bool parent_is_directory = errno != ENOTDIR;
       const std::shared_ptr<const Listing> listing =
@@ -321,8 +330,10 @@ std::optional<std::string> DiscFs::resolve_components(const Parsed& parsed, std:
   return current;
 }
 
-std::optional<std::string> DiscFs::resolve_parsed(const Parsed& parsed, bool* missing) const {
-  std::optional<std::string> path = resolve_components(parsed, parsed.components.size(), missing);
+std::optional<std::string> DiscFs::resolve_parsed(const Parsed& parsed, bool* missing,
+                                                  LastEntry* last) const {
+  std::optional<std::string> path =
+      resolve_components(parsed, parsed.components.size(), missing, last);
   if (!path) return std::nullopt;
   if (parsed.trailing_separator) *path += '/';
   return directory_name(*path);
@@ -356,6 +367,28 @@ std::optional<std::string> DiscFs::found_path(std::string_view program_path) con
   std::optional<std::string> path = resolve_parsed(parse(program_path), &missing);
   if (missing) return std::nullopt;
   return path;
+}
+
+std::optional<DiscFs::FoundFile> DiscFs::find_file(std::string_view program_path) const {
+  bool missing = false;
+  LastEntry last;
+  const Parsed parsed = parse(program_path);
+  std::optional<std::string> path = resolve_parsed(parsed, &missing, &last);
+  if (!path || missing || parsed.trailing_separator) return std::nullopt;
+  struct stat st;
+  if (last.known) {
+    st = last.status;
+  } else if (!stat_path(*path, st)) {
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  const auto nanoseconds = [](const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+  };
+  return FoundFile{
+      std::move(*path),
+      {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+       static_cast<std::int64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)}};
 }
 
 bool DiscFs::file_exists(std::string_view program_path) const {

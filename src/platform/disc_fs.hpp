@@ -127,8 +127,26 @@ class DiscFs {
   // when it holds more than max_bytes.
   std::string read_file(std::string_view program_path,
                         std::uint64_t max_bytes = kMaxReadBytes) const;
-  // The same, but nothing where file_exists finds no file (missing, or not a regular file):
-  // one look at the disc where asking file_exists first would take two.
+  // What tells one state of a file from another: its place, size, modification and
+  // status-change times.
+  struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified_ns = 0;
+    std::int64_t changed_ns = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+  };
+  struct FoundFile {
+    std::string path;  // as confined_path gives it
+    FileStamp stamp;
+  };
+  // The regular file a program path names (links followed), or nothing where file_exists
+  // finds none. A file found as written, and not through a link, is asked about once.
+  std::optional<FoundFile> find_file(std::string_view program_path) const;
+
+  // The same as read_file, but nothing where file_exists finds no file (missing, or not a regular
+  // file): one look at the disc where asking file_exists first would take two.
   std::optional<std::string> read_file_if_present(std::string_view program_path,
                                                   std::uint64_t max_bytes = kMaxReadBytes) const;
 
@@ -158,9 +176,14 @@ class DiscFs {
   // The real path of the first `count` components of the parsed path, or nothing when they
   // leave the disc root. `missing` tells whether a component is missing in every letter case
   // (the path then names nothing that exists).
+  // `last` receives what the OS said of the last component when it was found as written and is
+  // no link (the status of the file itself).
+  struct LastEntry;
   std::optional<std::string> resolve_components(const Parsed& parsed, std::size_t count,
-                                                bool* missing = nullptr) const;
-  std::optional<std::string> resolve_parsed(const Parsed& parsed, bool* missing = nullptr) const;
+                                                bool* missing = nullptr,
+                                                LastEntry* last = nullptr) const;
+  std::optional<std::string> resolve_parsed(const Parsed& parsed, bool* missing = nullptr,
+                                            LastEntry* last = nullptr) const;
   // The real path when every component exists, in some letter case; nothing when one is
   // missing (no file there needs asking about) or the path leaves the disc.
   std::optional<std::string> found_path(std::string_view program_path) const;

@@ -1,7 +1,5 @@
 #include "search/archive_search.hpp"
 
-#include <sys/stat.h>
-
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -84,22 +82,6 @@ std::optional<std::string> licence_of(const ArchiveSearchHost& host, std::int32_
 
 // ---- reading the issues, or taking them from the keeping ----------------------------------
 
-std::int64_t nanoseconds(const struct timespec& t) {
-  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-// The stamp of a regular file, or nothing.
-std::optional<PastCatalogues::Stamp> stamp_of(const std::string& fs_path) {
-  struct stat st;
-  if (fs_path.find('\0') != std::string::npos || ::stat(fs_path.c_str(), &st) != 0 ||
-      !S_ISREG(st.st_mode)) {
-    return std::nullopt;
-  }
-  return PastCatalogues::Stamp{
-      static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-      static_cast<std::int64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
-}
-
 // Passes every call of a load on to the window's model and writes down those that set what
 // the window shows, so that taking the issue from the keeping can make them again. The load
 // writes its file checks down here too, to be asked only for the issue the model keeps.
@@ -159,9 +141,9 @@ class IssueLoader {
     std::optional<PastCatalogues::Stamp> stamp;
     if (kept_ != nullptr) {
       const platform::DiscFs& disc = model_.disc();
-      path = disc.resolve(disc.cd_root() + "\\" + std::string(file));
-      stamp = stamp_of(path);
-      if (stamp) {
+      if (auto found = disc.find_file(disc.cd_root() + "\\" + std::string(file))) {
+        path = std::move(found->path);
+        stamp = found->stamp;
         if (const PastCatalogues::Issue* issue = kept_->find(path, *stamp)) {
           return take(file, *issue);
         }

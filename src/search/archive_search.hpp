@@ -12,6 +12,7 @@
 
 #include "catalogue/catalogue.hpp"
 #include "pages/template_holder.hpp"
+#include "platform/disc_fs.hpp"
 #include "search/search.hpp"
 
 namespace cdmenu::search {
@@ -42,14 +43,7 @@ ArchiveForm parse_archive_form(const std::vector<std::string>& fields);
 // it whole, its programs' files asked of the disc afresh.
 class PastCatalogues {
  public:
-  struct Stamp {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t modified_ns = 0;
-    std::int64_t changed_ns = 0;
-    friend bool operator==(const Stamp&, const Stamp&) = default;
-  };
+  using Stamp = platform::DiscFs::FileStamp;
   // A call of the load on its host, as it came.
   struct IssueLabel {
     std::string text;

@@ -169,6 +169,13 @@ TEST_F(DiscTree, TellsFilesEntriesAndDirectories) {
     if (bytes) {
       EXPECT_EQ(*bytes, disc.read_file(c.program_path)) << c.program_path;
     }
+    // Finding a file tells the same, with its place and its size.
+    const std::optional<DiscFs::FoundFile> found = disc.find_file(c.program_path);
+    ASSERT_EQ(found.has_value(), c.file) << c.program_path;
+    if (found) {
+      EXPECT_EQ(found->path, disc.resolve(c.program_path)) << c.program_path;
+      EXPECT_EQ(found->stamp.size, static_cast<std::int64_t>(bytes->size())) << c.program_path;
+    }
   }
 }
 
