@@ -1,6 +1,6 @@
 #include "search/archive_search.hpp"
 
-#include <iterator>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -210,7 +210,7 @@ class IssueLoader {
     // The model moves into the keeping rather than being copied: only the issue loaded last
     // needs to be in the model, and settle loads it whole.
     PastCatalogues::Issue issue{*stamp, std::move(model_.categories()), std::move(recorder.calls),
-                                std::nullopt};
+                                nullptr};
     model_.categories().clear();
     const PastCatalogues::Issue& kept = kept_->keep(path, std::move(issue));
     pend(file, kept);
@@ -244,19 +244,29 @@ class IssueLoader {
 
 // The hits of the query in an issue, found again unless the issue is kept with the same
 // search made last.
-std::string search_kept(pages::TemplateHolder& holder, std::string_view hit_template,
-                        const PastCatalogues::Issue* kept,
-                        const std::vector<catalogue::kategoria>& categories,
-                        const SearchQuery& query) {
+// A piece of the results page: a text of its own, or the hits kept with an issue (held, so
+// that an issue named twice in the index, whose kept hits the second search replaces, cannot
+// take them from the page).
+struct Piece {
+  std::string own;
+  std::shared_ptr<const PastCatalogues::LastSearch> kept;
+
+  std::string_view text() const { return kept ? std::string_view(kept->hits.text) : own; }
+};
+
+Piece search_kept(pages::TemplateHolder& holder, std::string_view hit_template,
+                  const PastCatalogues::Issue* kept,
+                  const std::vector<catalogue::kategoria>& categories, const SearchQuery& query) {
   if (kept != nullptr && kept->last_search && kept->last_search->query == query &&
       kept->last_search->hit_template == hit_template) {
     restore_holder(holder, hit_template, kept->last_search->hits);
-    return kept->last_search->hits.text;
+    return Piece{{}, kept->last_search};
   }
   CatalogueHits hits = find_hits(holder, hit_template, categories, query);
-  if (kept == nullptr) return std::move(hits.text);
-  kept->last_search = PastCatalogues::LastSearch{query, std::string(hit_template), std::move(hits)};
-  return kept->last_search->hits.text;
+  if (kept == nullptr) return Piece{std::move(hits.text), nullptr};
+  kept->last_search = std::make_shared<const PastCatalogues::LastSearch>(
+      PastCatalogues::LastSearch{query, std::string(hit_template), std::move(hits)});
+  return Piece{{}, kept->last_search};
 }
 
 // The hit template, read once for the whole search when the first issue is searched.
@@ -281,7 +291,7 @@ struct SearchRun {
 };
 
 // The hit text of one issue, or nothing when its catalogue is missing.
-std::optional<std::string> search_issue(SearchRun& run, std::int32_t issue, SearchQuery query) {
+std::optional<Piece> search_issue(SearchRun& run, std::int32_t issue, SearchQuery query) {
   ArchiveSearchHost& host = run.host;
   host.set_archive_issue(issue);
   const std::string& line = host.archive_index()[static_cast<std::size_t>(issue)];
@@ -295,36 +305,37 @@ std::optional<std::string> search_issue(SearchRun& run, std::int32_t issue, Sear
 std::string search_one_issue(SearchRun& run, std::int32_t issue, const SearchQuery& query) {
   ArchiveSearchHost& host = run.host;
   const auto hits = search_issue(run, issue, query);
-  if (!hits || !has_hits(*hits)) return {};
+  if (!hits || !has_hits(hits->text())) return {};
   const std::string& line = host.archive_index()[static_cast<std::size_t>(issue)];
-  return pages::single_issue_heading(pages::archive_issue_name(line)) + *hits;
+  std::string found = pages::single_issue_heading(pages::archive_issue_name(line));
+  found += hits->text();
+  return found;
 }
 
-// The pieces of the page, each issue's hits under its heading.
-std::vector<std::string> search_all_issues(SearchRun& run, const SearchQuery& query) {
+// The pieces of the page, each issue's hits under its heading. The line breaks after the
+// hits cannot make a heading, so they are not looked at.
+void search_all_issues(SearchRun& run, const SearchQuery& query, std::vector<Piece>& pieces) {
   ArchiveSearchHost& host = run.host;
-  std::vector<std::string> pieces;
   const std::size_t count = host.archive_index().size();
   for (std::size_t i = 0; i < count; ++i) {
     const auto issue = static_cast<std::int32_t>(i);
-    auto hits = search_issue(run, issue, query);
-    if (!hits) continue;
-    *hits += "<br><br>";
-    if (!has_hits(*hits)) continue;
-    pieces.push_back(pages::all_issues_heading(pages::archive_issue_name(host.archive_index()[i])));
+    std::optional<Piece> hits = search_issue(run, issue, query);
+    if (!hits || !has_hits(hits->text())) continue;
+    pieces.push_back(
+        {pages::all_issues_heading(pages::archive_issue_name(host.archive_index()[i])), nullptr});
     pieces.push_back(std::move(*hits));
+    pieces.push_back({"<br><br>", nullptr});
   }
-  return pieces;
 }
 
 // The page in one piece of memory: the hits of a hundred issues can make a megabyte, and a
 // page grown piece by piece is copied again at every doubling.
-std::string join_pieces(const std::vector<std::string>& pieces) {
+std::string join_pieces(const std::vector<Piece>& pieces) {
   std::size_t size = 0;
-  for (const std::string& piece : pieces) size += piece.size();
+  for (const Piece& piece : pieces) size += piece.text().size();
   std::string page;
   page.reserve(size);
-  for (const std::string& piece : pieces) page += piece;
+  for (const Piece& piece : pieces) page += piece.text();
   return page;
 }
 
@@ -371,8 +382,9 @@ std::string run_archive_search(ArchiveSearchHost& host, const ArchiveForm& form)
   query.licence = licence_of(host, form.licence_index);
   query.descriptions = form.descriptions;
 
-  std::vector<std::string> pieces{pages::archive_title() +
-                                  pages::archive_link_bar(pages::Trailing::Breaks)};
+  std::vector<Piece> pieces;
+  pieces.push_back(
+      {pages::archive_title() + pages::archive_link_bar(pages::Trailing::Breaks), nullptr});
   // The missing files of one search are told in one message, after the loads.
   CollectingHost model(host.catalogue_host());
   // The catalogues lie side by side in one folder: it is looked up once for the search.
@@ -382,10 +394,9 @@ std::string run_archive_search(ArchiveSearchHost& host, const ArchiveForm& form)
   SearchRun run{host, loader, hit_template};
   try {
     if (form.issue == 0) {
-      std::vector<std::string> found = search_all_issues(run, query);
-      std::move(found.begin(), found.end(), std::back_inserter(pieces));
+      search_all_issues(run, query, pieces);
     } else {
-      pieces.push_back(search_one_issue(run, form.issue - 1, query));
+      pieces.push_back({search_one_issue(run, form.issue - 1, query), nullptr});
     }
   } catch (...) {
     // A search that stops leaves the model holding the issue it loaded last.
@@ -395,7 +406,7 @@ std::string run_archive_search(ArchiveSearchHost& host, const ArchiveForm& form)
   }
   loader.settle();
   model.show_kept();
-  pieces.push_back(pages::archive_link_bar(pages::Trailing::None));
+  pieces.push_back({pages::archive_link_bar(pages::Trailing::None), nullptr});
   return join_pieces(pieces);
 }
 

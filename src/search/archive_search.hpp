@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -64,7 +65,7 @@ class PastCatalogues {
     std::vector<catalogue::kategoria> categories;  // what a search reads of them
     std::vector<Call> calls;
     // Remembered beside what was read; it changes nothing that was read.
-    mutable std::optional<LastSearch> last_search;
+    mutable std::shared_ptr<const LastSearch> last_search;
   };
 
   // The kept issue of the file (its path on this file system), when its stamp is still `stamp`.

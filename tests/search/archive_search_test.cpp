@@ -317,6 +317,18 @@ TEST_F(KeptCataloguesTest, TheSameSearchAgainLeavesWhatASearchAfreshLeaves) {
   EXPECT_EQ(kept.reads(), 3u);
 }
 
+// An issue named twice in the index is searched twice in one search, with two kinds of links;
+// what the second search keeps must not take the first one's hits from the page.
+TEST_F(KeptCataloguesTest, AnIssueNamedTwiceInTheIndexKeepsBothHitsOnThePage) {
+  for (ArchiveHost* window : {&reading, &keeping}) {
+    window->index = {"CD 01/2026;cd01", "Znowu 01;cd01", "CD 03/2026;cd03"};
+  }
+  expect_same({"nazwa=gimp", "wydanie=0"});
+  expect_same({"nazwa=gimp", "wydanie=0"});
+  EXPECT_NE(outcome(keeping, {"nazwa=gimp", "wydanie=0"}).find("x:archelement1_0_0"),
+            std::string::npos);
+}
+
 TEST_F(KeptCataloguesTest, AChangedFileIsReadAgain) {
   expect_same({"nazwa=gimp", "wydanie=0"});
   ASSERT_EQ(kept.reads(), 3u);
