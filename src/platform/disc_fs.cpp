@@ -293,6 +293,8 @@ std::optional<std::string> DiscFs::resolve_components(const Parsed& parsed, std:
     const std::string converted = text::to_utf8(component);
     if (has_nul(converted)) return std::nullopt;
     if (lost) {
+      // A caller that asks whether something is missing has no use for the rest of the path.
+      if (missing != nullptr) break;
       current = join(current, converted);
       keep_folder(i);
       continue;

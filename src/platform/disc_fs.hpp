@@ -175,7 +175,7 @@ class DiscFs {
   Parsed parse(std::string_view program_path) const;
   // The real path of the first `count` components of the parsed path, or nothing when they
   // leave the disc root. `missing` tells whether a component is missing in every letter case
-  // (the path then names nothing that exists).
+  // (the path then names nothing that exists, and is not made whole).
   // `last` receives what the OS said of the last component when it was found as written and is
   // no link (the status of the file itself).
   struct LastEntry;
