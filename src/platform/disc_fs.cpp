@@ -267,7 +267,7 @@ std::optional<std::string> DiscFs::resolve_components(const Parsed& parsed, std:
   // The components before the one being resolved, joined: the key of their folder in folders_.
   std::string folder;
   const bool keeps_folders = listing_scopes_ > 0;
-  if (keeps_folders && count > 1) {
+  if (keeps_folders && count > 1 && !folders_.empty()) {
     for (std::size_t i = 0; i + 1 < count; ++i) {
       if (i > 0) folder += '\\';
       folder += parsed.components[i];
@@ -453,20 +453,19 @@ std::optional<std::string> DiscFs::read_file_if_present(std::string_view program
 std::optional<std::string> DiscFs::read_bytes(std::string_view program_path,
                                               std::uint64_t max_bytes, WhenAbsent absent) const {
   const auto fail = [&] { return FileOpenError(shown_path(program_path)); };
-  const std::optional<std::string> path =
-      absent == WhenAbsent::Nothing ? found_path(program_path) : confined_path(program_path);
-  if (!path) {
+  const auto no_file = [&]() -> std::optional<std::string> {
     if (absent == WhenAbsent::Nothing) return std::nullopt;
     throw fail();
-  }
+  };
+  const std::optional<std::string> path =
+      absent == WhenAbsent::Nothing ? found_path(program_path) : confined_path(program_path);
+  if (!path) return no_file();
   if (has_nul(*path)) throw fail();
   // Non-blocking, so that a FIFO cannot hang the open; only regular files are read. The
   // path is real, so a link that appears in its place now is not followed.
   const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {
-    if (absent == WhenAbsent::Nothing && (errno == ENOENT || errno == ENOTDIR)) {
-      return std::nullopt;
-    }
+    if (errno == ENOENT || errno == ENOTDIR) return no_file();
     throw fail();
   }
   struct FdCloser {
@@ -475,10 +474,7 @@ std::optional<std::string> DiscFs::read_bytes(std::string_view program_path,
   } closer{fd};
   struct stat st;
   if (::fstat(fd, &st) != 0) throw fail();
-  if (!S_ISREG(st.st_mode)) {
-    if (absent == WhenAbsent::Nothing) return std::nullopt;
-    throw fail();
-  }
+  if (!S_ISREG(st.st_mode)) return no_file();
   const auto too_large = [&](std::uint64_t size) {
     return FileTooLargeError(shown_path(program_path), static_cast<long long>(size),
                              static_cast<long long>(max_bytes));

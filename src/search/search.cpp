@@ -116,13 +116,7 @@ std::string read_hit_template(const platform::DiscFs& disc) {
 std::string search_catalogue(pages::TemplateHolder& holder, const platform::DiscFs& disc,
                              const std::vector<catalogue::kategoria>& categories,
                              const SearchQuery& query) {
-  return search_catalogue(holder, read_hit_template(disc), categories, query);
-}
-
-std::string search_catalogue(pages::TemplateHolder& holder, std::string_view hit_template,
-                             const std::vector<catalogue::kategoria>& categories,
-                             const SearchQuery& query) {
-  return find_hits(holder, hit_template, categories, query).text;
+  return find_hits(holder, read_hit_template(disc), categories, query).text;
 }
 
 CatalogueHits find_hits(pages::TemplateHolder& holder, std::string_view hit_template,
@@ -150,8 +144,8 @@ CatalogueHits find_hits(pages::TemplateHolder& holder, std::string_view hit_temp
   }
   CatalogueHits hits{result.empty() ? no_hits_text() : std::move(result), std::nullopt};
   if (any_hit) {
-    hits.last_hit = {*holder.macro_value(kLinkMacro), *holder.macro_value(kNameMacro),
-                     *holder.macro_value(kTeaserMacro)};
+    hits.last_hit = HitValues{*holder.macro_value(kLinkMacro), *holder.macro_value(kNameMacro),
+                              *holder.macro_value(kTeaserMacro)};
   }
   return hits;
 }
@@ -160,10 +154,9 @@ void restore_holder(pages::TemplateHolder& holder, std::string_view hit_template
                     const CatalogueHits& hits) {
   holder.load_text(hit_template);
   if (!hits.last_hit) return;
-  const std::vector<std::string>& values = *hits.last_hit;
-  holder.set_value(kLinkMacro, values[0]);
-  holder.set_value(kNameMacro, values[1]);
-  holder.set_value(kTeaserMacro, values[2]);
+  holder.set_value(kLinkMacro, hits.last_hit->link);
+  holder.set_value(kNameMacro, hits.last_hit->name);
+  holder.set_value(kTeaserMacro, hits.last_hit->teaser);
 }
 
 std::ostream& operator<<(std::ostream& out, const ShowMessage& request) {

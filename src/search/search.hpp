@@ -72,20 +72,22 @@ struct SearchQuery {
 std::string search_catalogue(pages::TemplateHolder& holder, const platform::DiscFs& disc,
                              const std::vector<catalogue::kategoria>& categories,
                              const SearchQuery& query);
-// The same with the hit template's bytes read already (read_hit_template), for a search of
-// many catalogues that reads the file once.
-std::string search_catalogue(pages::TemplateHolder& holder, std::string_view hit_template,
-                             const std::vector<catalogue::kategoria>& categories,
-                             const SearchQuery& query);
 // The bytes of cdmenu\szukaj.tmpl; FileOpenError when it cannot be read.
 std::string read_hit_template(const platform::DiscFs& disc);
 
 // What a search of one catalogue gives: the text search_catalogue returns, and the values
-// of the last hit expanded (link target, name, teaser), which the holder keeps afterwards.
+// of the last hit expanded, which the holder keeps afterwards.
+struct HitValues {
+  std::string link;
+  std::string name;
+  std::string teaser;
+};
 struct CatalogueHits {
   std::string text;
-  std::optional<std::vector<std::string>> last_hit;
+  std::optional<HitValues> last_hit;
 };
+// search_catalogue with the hit template's bytes read already (read_hit_template), for a
+// search of many catalogues that reads the file once.
 CatalogueHits find_hits(pages::TemplateHolder& holder, std::string_view hit_template,
                         const std::vector<catalogue::kategoria>& categories,
                         const SearchQuery& query);

@@ -193,21 +193,18 @@ bool equal_ci(std::string_view a, std::string_view b) {
 }
 
 std::size_t find_ci(std::string_view haystack, std::string_view needle) {
-  if (needle.empty()) return 0;
-  if (needle.size() > haystack.size()) return std::string_view::npos;
   return find_upper_ci(haystack, upper(needle));
 }
 
-std::size_t find_upper_ci(std::string_view haystack, std::string_view folded_needle) {
-  const std::string_view needle = folded_needle;
+std::size_t find_upper_ci(std::string_view haystack, std::string_view needle) {
   if (needle.empty()) return 0;
   if (needle.size() > haystack.size()) return std::string_view::npos;
-  const unsigned char first = static_cast<unsigned char>(folded_needle[0]);
+  const unsigned char first = static_cast<unsigned char>(needle[0]);
   for (std::size_t i = 0; i + needle.size() <= haystack.size(); ++i) {
     if (to_upper(static_cast<unsigned char>(haystack[i])) != first) continue;
     std::size_t k = 1;
     while (k < needle.size() && to_upper(static_cast<unsigned char>(haystack[i + k])) ==
-                                    static_cast<unsigned char>(folded_needle[k])) {
+                                    static_cast<unsigned char>(needle[k])) {
       ++k;
     }
     if (k == needle.size()) return i;

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSampleDisc = fs::path(CDMENU_SOURCE_DIR) / "sample-disc";
+using cdmenu::tool::testing::kSampleDisc;
 
 using cdmenu::tool::testing::read_file;
 using cdmenu::tool::testing::run_tool;

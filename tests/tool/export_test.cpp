@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSampleDisc = fs::path(CDMENU_SOURCE_DIR) / "sample-disc";
+using cdmenu::tool::testing::kSampleDisc;
 
 using cdmenu::test_support::TempDisc;
 using cdmenu::tool::testing::read_file;

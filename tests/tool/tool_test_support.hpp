@@ -24,6 +24,9 @@ namespace cdmenu::tool::testing {
 
 namespace fs = std::filesystem;
 
+// The sample disc in the source tree; tests that change it work on a TempDisc copy.
+inline const fs::path kSampleDisc = fs::path(CDMENU_SOURCE_DIR) / "sample-disc";
+
 inline std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
