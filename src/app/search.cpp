@@ -40,9 +40,8 @@ void TForm1::infopanelFormSubmit(const std::string& action,
                                  const std::vector<std::string>& fields) {
   if (action != kArchiveSearchAction) return;
   const search::ArchiveForm form = search::parse_archive_form(fields);
-  std::string page = search::run_archive_search(model_, form);
-  saved_page = page;
-  show_page(page);
+  saved_page = search::run_archive_search(model_, form);
+  show_page(saved_page);
   platform_.set_page_position(0);
   set_no_select(Selection::Off);
   shown_ = ShownPage::of(ShownPage::Kind::ArchiveResults);
