@@ -17,6 +17,9 @@
 // of the kept issues. The counters give the fastest time of each and the ratios first /
 // pugixml, repeated / first and another / first, which are printed again at the end.
 //
+// The process keeps its freed memory as the menu's does (platform::keep_freed_memory_for_reuse),
+// so a page of results is built where the last one was, as in the window.
+//
 //   build-release/bench/archive_search_bench [--benchmark_repetitions=5]
 
 #include <benchmark/benchmark.h>
@@ -39,6 +42,7 @@
 #include "gfx/bitmap32.hpp"
 #include "pages/template_holder.hpp"
 #include "platform/disc_fs.hpp"
+#include "platform/process_memory.hpp"
 #include "random.hpp"
 #include "search/archive_search.hpp"
 #include "support/temp_disc.hpp"
@@ -357,6 +361,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  cdmenu::platform::keep_freed_memory_for_reuse();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;

@@ -7,14 +7,11 @@
 //
 //   build-release/bench/xml_reader_bench [--benchmark_repetitions=5]
 //
-// Both sides ask the C library for many megabytes in every iteration, and glibc gives large
-// freed blocks back to the system, so on a busy machine the time of mapping fresh pages can
-// outweigh the reading (our reader keeps the blocks of a freed document for the next one;
-// pugixml leaves that to malloc). To compare the reading alone, run with the C library told
-// to keep its memory:
-//
-//   export MALLOC_TRIM_THRESHOLD_=1000000000 MALLOC_MMAP_THRESHOLD_=1000000000
-//   build-release/bench/xml_reader_bench
+// Both sides ask the C library for many megabytes in every iteration. The process keeps its
+// freed memory as the menu's does (platform::keep_freed_memory_for_reuse), so neither side
+// pays for having fresh pages mapped in every iteration, which on a busy machine can outweigh
+// the reading (our reader keeps the blocks of a freed document in any case; pugixml leaves
+// that to malloc).
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +26,7 @@
 #include <string_view>
 
 #include "catalogue/xml_reader.hpp"
+#include "platform/process_memory.hpp"
 #include "random.hpp"
 #include "timing.hpp"
 
@@ -268,6 +266,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  cdmenu::platform::keep_freed_memory_for_reuse();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;

@@ -20,6 +20,7 @@
 #include "gui/wx_platform.hpp"
 #include "platform/cd_root.hpp"
 #include "platform/disc_fs.hpp"
+#include "platform/process_memory.hpp"
 #include "text/errors.hpp"
 
 namespace cdmenu::gui {
@@ -174,6 +175,7 @@ int main(int argc, char** argv) {
     }
   }
   cdmenu::gui::keep_caches_off_the_disk();
+  cdmenu::platform::keep_freed_memory_for_reuse();
   int no_arguments = 1;
   return wxEntry(no_arguments, argv);
 }
