@@ -242,8 +242,6 @@ class IssueLoader {
   catalogue::FileChecks owed_;
 };
 
-// The hits of the query in an issue, found again unless the issue is kept with the same
-// search made last.
 // A piece of the results page: a text of its own, or the hits kept with an issue (held, so
 // that an issue named twice in the index, whose kept hits the second search replaces, cannot
 // take them from the page).
@@ -254,6 +252,8 @@ struct Piece {
   std::string_view text() const { return kept ? std::string_view(kept->hits.text) : own; }
 };
 
+// The hits of the query in an issue, found again unless the issue is kept with the same
+// search made last.
 Piece search_kept(pages::TemplateHolder& holder, std::string_view hit_template,
                   const PastCatalogues::Issue* kept,
                   const std::vector<catalogue::kategoria>& categories, const SearchQuery& query) {

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/sanitizers.hpp"
 #include "support/temp_disc.hpp"
 
 #ifndef CDMENU_TOOL
@@ -101,20 +102,7 @@ struct ReplayResult {
   }
 };
 
-// Whether this build runs under AddressSanitizer, which reserves far more address space than
-// any bound a test could set.
-constexpr bool kAddressSanitizer =
-#if defined(__SANITIZE_ADDRESS__)
-    true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    true;
-#else
-    false;
-#endif
-#else
-    false;
-#endif
+using test_support::kAddressSanitizer;
 
 struct ReplayLimits {
   // Hang guards, far above what any case needs even on a loaded machine.

@@ -424,12 +424,6 @@ TEST_F(CatalogueTest, LoadErrorsCarryTheirPlace) {
   }
 }
 
-}  // namespace
-}  // namespace cdmenu::catalogue
-
-namespace cdmenu::catalogue {
-namespace {
-
 // What a load leaves that a search reads, and how it ended.
 std::string searched_part(const FakeHost& host, const std::string& ending) {
   std::ostringstream out;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/sanitizers.hpp"
+
 namespace cdmenu::platform {
 namespace {
 
@@ -33,13 +35,7 @@ enum : int { kBothHold = 0, kPageGivenBack = 1, kHugeBlockKept = 2 };
 // In a child process, as the policy is the whole process's and this test process's own
 // allocations have already shaped glibc's self-adjusting sizes.
 TEST(KeepFreedMemory, APageSizedBlockIsKeptAndABlockAboveTheBoundIsGivenBack) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer brings its own allocator";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "AddressSanitizer brings its own allocator";
-#endif
-#endif
+  if (test_support::kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer brings its own allocator";
   const pid_t child = ::fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
